@@ -1,0 +1,35 @@
+// The packed container: one or two compressed firmware variants in the image
+// slot, each labelled with the three HardwareId bytes of the drives it is
+// for. SelectPackedEntry finds the entry for a drive and leaves the selection
+// state that the decoder and the start-up's revision digits read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace burnlet {
+
+// Bytes 122, 124 and 126 of the drive's reply to the vendor read.
+using HardwareId = std::array<std::uint8_t, 3>;
+
+// One instance for the whole program, overwritten by every selection.
+struct PackedSelection {
+  std::uint32_t nextEntryOffset = 0;
+  std::uint32_t readOffset = 0;
+  std::uint32_t remainingPacked = 0;
+  std::uint32_t decodedSize = 0;
+  std::uint32_t versionPosition = 0;
+};
+
+// which == 1: the first entry; any other value: the next one. True when the
+// entry's three id bytes equal the drive's. Never reads outside the slot.
+bool SelectPackedEntry(std::span<const std::uint8_t> slot,
+                       PackedSelection& selection, std::uint8_t which,
+                       const HardwareId& drive);
+
+// The target revision number from the selected entry's bit-inverted digits.
+std::uint8_t PackedRevisionNumber(std::span<const std::uint8_t> slot,
+                                  const PackedSelection& selection);
+
+}  // namespace burnlet

@@ -1,0 +1,37 @@
+// Decodes the selected packed entry (a block-wise static-Huffman LZ77 stream
+// with a 4096-byte window) into the 2 MiB DecodedImage. Fault texts go to
+// the given output stream, one progress mark per 4096-byte page to the error
+// stream. Whatever the stream holds, nothing is read outside the slot and
+// nothing is written outside the decoder's tables and the decoded image.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+
+#include "image/packed_container.h"
+
+namespace burnlet {
+
+inline constexpr std::size_t kDecodedImageSize = 0x200000;
+
+class PackedDecoder {
+ public:
+  PackedDecoder();
+  ~PackedDecoder();
+  PackedDecoder(const PackedDecoder&) = delete;
+  PackedDecoder& operator=(const PackedDecoder&) = delete;
+
+  // Decodes into decoded (kDecodedImageSize bytes) from the slot, using
+  // the selection that the latest SelectPackedEntry left.
+  void DecodePackedImage(std::span<const std::uint8_t> slot,
+                         const PackedSelection& selection,
+                         std::span<std::uint8_t> decoded, std::ostream& out,
+                         std::ostream& err);
+
+ private:
+  struct State;
+  State* state_;
+};
+
+}  // namespace burnlet

@@ -1,0 +1,70 @@
+// The Host port: every operating-system service the core needs. The Win32
+// host (src/win32) calls the real API; the fake host for tests runs on the
+// virtual clock that the simulated drives share, so delays and time-outs are
+// exact and take no real time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace burnlet {
+
+using Milliseconds = std::chrono::milliseconds;
+
+// What GetVersionExA reports that the program looks at.
+struct WindowsVersion {
+  std::uint32_t major = 0;
+  std::uint32_t minor = 0;
+  std::uint32_t platformId = 0;  // 2 is the NT family
+};
+
+inline constexpr std::uint32_t kPlatformWin32Nt = 2;
+
+// Opaque handles; 0 means none.
+using LibraryHandle = std::uintptr_t;
+using ThreadHandle = std::uintptr_t;
+// A generic function pointer, as GetProcAddress returns it.
+using ProcAddress = void (*)();
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Time.
+  virtual void Sleep(Milliseconds duration) = 0;
+  // Gives up the rest of the time slice; used between polls of a status byte.
+  virtual void Yield() = 0;
+
+  // System facts.
+  virtual WindowsVersion GetVersion() = 0;
+  // The system directory as GetSystemDirectoryA reports it into a buffer of
+  // 256 characters; nullopt when it does not fit or the call fails.
+  virtual std::optional<std::string> SystemDirectory() = 0;
+  // The current directory, whole (the caller decides whether it fits).
+  virtual std::optional<std::string> CurrentDirectory() = 0;
+
+  // Libraries.
+  virtual LibraryHandle LoadLibrary(const std::string& path) = 0;
+  virtual ProcAddress GetProcAddress(LibraryHandle library,
+                                     const char* name) = 0;
+  virtual void FreeLibrary(LibraryHandle library) = 0;
+
+  // Threads. StartThread returns 0 when no thread can be created.
+  virtual ThreadHandle StartThread(std::function<std::uint32_t()> body) = 0;
+  // True when the thread has ended within the time-out.
+  virtual bool WaitThread(ThreadHandle thread, Milliseconds timeout) = 0;
+  virtual void CloseThread(ThreadHandle thread) = 0;
+
+  // Files and the system.
+  virtual bool DeleteFile(const std::string& path) = 0;
+  // Opens the process token and enables SeShutdownPrivilege (NT family).
+  // False when the token cannot be opened.
+  virtual bool EnableShutdownPrivilege() = 0;
+  // ExitWindowsEx with EWX_REBOOT | EWX_FORCE.
+  virtual bool RestartWindows() = 0;
+};
+
+}  // namespace burnlet
