@@ -194,6 +194,7 @@ int FakeWindow::ShowMessage(std::string_view text,
 
 void FakeWindow::ProcessMessages() {
   ++pumps_;
+  if (pumpObserver_) pumpObserver_();
   // Actions may add actions; take the due ones out first.
   std::vector<std::function<void()>> due;
   for (auto it = pumpActions_.begin(); it != pumpActions_.end();) {
@@ -210,6 +211,7 @@ void FakeWindow::ProcessMessages() {
 void FakeWindow::PostQuit() {
   ++quits_;
   Record("quit");
+  if (quitHandler_) quitHandler_();
 }
 
 }  // namespace burnlet::testing

@@ -40,12 +40,21 @@ class FakeWindow : public Window {
   // condition holds.
   void OnPumpWhen(std::function<bool()> condition,
                   std::function<void()> action);
+  // Runs observer at every ProcessMessages call, before the due actions.
+  void OnEveryPump(std::function<void()> observer) {
+    pumpObserver_ = std::move(observer);
+  }
   // Runs action each time a box with this text is shown, before it answers.
   void OnMessage(const std::string& text, std::function<void()> action);
 
   // What Close() runs, as the real window runs its close handler.
   void SetCloseHandler(std::function<void()> handler) {
     closeHandler_ = std::move(handler);
+  }
+
+  // What PostQuit runs besides recording the quit.
+  void SetQuitHandler(std::function<void()> handler) {
+    quitHandler_ = std::move(handler);
   }
 
   // The user picks a list item (the caller then runs the change handler).
@@ -121,7 +130,9 @@ class FakeWindow : public Window {
   std::optional<int> defaultAnswer_;
   std::vector<PumpAction> pumpActions_;
   std::multimap<std::string, std::function<void()>> messageActions_;
+  std::function<void()> pumpObserver_;
   std::function<void()> closeHandler_;
+  std::function<void()> quitHandler_;
   int pumps_ = 0;
 
   // The window as Form1 is created.
