@@ -93,23 +93,11 @@ inline constexpr std::string_view kChecksumError = "Checksum error!";
 inline constexpr std::string_view kFlashMayError =
     "Flash may error, please close this window and restart your system!";
 
-// Update run refused before anything is sent: the message, followed by one
-// of the reasons below (each a prefix, a value, and its end).
+// Update run refused before anything is sent, followed by the firmware
+// check's reason.
 inline constexpr std::string_view kDescriptorRefused =
-    "This updater's firmware descriptor cannot be flashed safely; nothing "
-    "was sent to the drive:\n";
-inline constexpr std::string_view kUnknownModel = "model \"";
-inline constexpr std::string_view kUnknownModelEnd =
-    "\" belongs to no model family this updater can flash.";
-inline constexpr std::string_view kBadBlockSize = "BlockSize ";
-inline constexpr std::string_view kBadBlockSizeEnd =
-    " is outside 0x1 to 0xFFFF.";
-inline constexpr std::string_view kRegionOutsideSlot = "upload range ";
-inline constexpr std::string_view kRegionOutsideSlotEnd =
-    " lies outside the 2 MiB image slot.";
-inline constexpr std::string_view kSecondRegionEmpty = "ImageLength ";
-inline constexpr std::string_view kSecondRegionEmptyEnd =
-    " does not exceed 0x1B0000, where the second region starts.";
+    "This updater's firmware cannot be flashed safely; nothing was sent to "
+    "the drive:\n";
 
 // Completion and restart.
 inline constexpr std::string_view kRestartQuestion =

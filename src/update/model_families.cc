@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "common/texts.h"
+#include "image/firmware_check.h"
 #include "image/packed_decoder.h"
 #include "update/block_upload.h"
 #include "update/commit.h"
-#include "update/descriptor_checks.h"
 
 namespace burnlet {
 
@@ -44,10 +44,10 @@ bool DecodeForDrive(RunContext& run) {
       *state.decoderErr);
   // An entry that decodes to less than is checked and uploaded would leave
   // older bytes in those places, which the checksum alone may not catch.
-  const auto& d = run.descriptor;
-  const std::uint64_t needed = std::max<std::uint64_t>(
-      kChecksumRange,
-      UploadEnd(d.ImageStart(), d.ImageLength(), d.BlockSize()));
+  std::uint64_t needed = kChecksumRange;
+  for (const auto& region : UploadedRegions(run.descriptor)) {
+    needed = std::max(needed, region.end);
+  }
   if (!decoded || state.packedSelection.decodedSize < needed ||
       !ImageChecksumRule(state.DecodedImage)) {
     run.EndRun(texts::kChecksumError, std::nullopt, kMbOk, SystemMenu::Leave);
@@ -78,9 +78,9 @@ bool UploadSecondRegion(RunContext& run) {
   if (!ReferenceMatches(run, kSecondRegionReference, texts::kError978)) {
     return false;
   }
-  const std::uint32_t length =
-      run.descriptor.ImageLength() - kSecondRegionStart;
-  if (!BlockUpload(run, kSecondRegionStart, length, run.state.slot)) {
+  const auto start = static_cast<std::uint32_t>(kSecondRegionStart);
+  const std::uint32_t length = run.descriptor.ImageLength() - start;
+  if (!BlockUpload(run, start, length, run.state.slot)) {
     return false;
   }
   if (run.VendorCommit()) return true;
@@ -89,14 +89,15 @@ bool UploadSecondRegion(RunContext& run) {
 }
 
 bool UploadFamilyC(RunContext& run) {
-  if (HasSecondRegion(run.descriptor.CommitMode()) &&
+  if (SelectsSecondRegion(run.descriptor.CommitMode()) &&
       !UploadSecondRegion(run)) {
     return false;
   }
   if (!ReferenceMatches(run, kMainRegionReference, texts::kError979)) {
     return false;
   }
-  return BlockUpload(run, run.descriptor.ImageStart(), kMainRegionLength,
+  return BlockUpload(run, run.descriptor.ImageStart(),
+                     static_cast<std::uint32_t>(kMainImageSize),
                      run.state.slot) &&
          CommitWithVerification(run, texts::kError977, CommitWait::PlainSleep);
 }

@@ -2,8 +2,8 @@
 #include "update/update_run.h"
 
 #include "common/texts.h"
+#include "image/firmware_check.h"
 #include "update/after_drive.h"
-#include "update/descriptor_checks.h"
 #include "update/drive_checks.h"
 #include "update/model_families.h"
 #include "update/restart.h"
@@ -30,8 +30,11 @@ bool StartRun(RunContext& run) {
     run.EndRun(texts::kDeviceNotMatch, std::nullopt, kMbOk, SystemMenu::Leave);
     return false;
   }
-  if (const auto problem = DescriptorProblem(run.descriptor)) {
-    run.EndRun(std::string(texts::kDescriptorRefused) + *problem,
+  // A model in no family would upload nothing and still report success; a
+  // descriptor whose regions do not fit would copy from outside the image.
+  if (const auto refusal =
+          CheckFirmware(run.state.descriptorBytes, run.state.slot)) {
+    run.EndRun(std::string(texts::kDescriptorRefused) + *refusal,
                texts::kCaptionRavelin, kMbIconInformation, SystemMenu::PutBack);
     return false;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/texts.h"
+#include "image/firmware_check.h"
 #include "program_rig.h"
 #include "sim/core/sense.h"
 #include "sim/core/virtual_drive.h"
@@ -193,7 +194,7 @@ TEST(UpdateFailures, InconsistentDescriptorIsRefusedBeforeAnythingIsSent) {
   struct Case {
     const char* name;
     FirmwareSpec spec;
-    std::string_view reason;
+    std::string reason;
   };
   auto spec = [](const char* model, std::uint8_t mode, std::uint16_t start,
                  std::uint32_t length, std::uint16_t block) {
@@ -207,15 +208,17 @@ TEST(UpdateFailures, InconsistentDescriptorIsRefusedBeforeAnythingIsSent) {
   };
   const std::vector<Case> cases = {
       {"model in no family", spec("PRX-999", 0, 0, 0x1A0000, 0x8000),
-       texts::kUnknownModel},
+       FillIn(texts::kRefuseModel, {"PRX-999"})},
       {"block size 0", spec("PRB-644", 0, 0, 0x1A0000, 0),
-       texts::kBadBlockSize},
+       FillIn(texts::kRefuseBlockSize, {"0x0"})},
       {"range past the slot", spec("PRA-531", 0, 0x8000, 0x1FC000, 0x4000),
-       texts::kRegionOutsideSlot},
+       FillIn(texts::kRefuseRegionPastSlot,
+              {"0x8000", "0x1FC000", "0x4000", "0x204000"})},
       {"family C second region empty", spec("PRC-751", 4, 0, 0x1B0000, 0x8000),
-       texts::kSecondRegionEmpty},
+       FillIn(texts::kRefuseSecondRegionShort, {"0x1B0000", "4"})},
       {"family C second region past the slot",
-       spec("PRC-751", 12, 0, 0x210000, 0x8000), texts::kRegionOutsideSlot},
+       spec("PRC-751", 12, 0, 0x210000, 0x8000),
+       FillIn(texts::kRefuseSecondRegionPastSlot, {"0x210000"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,8 +228,7 @@ TEST(UpdateFailures, InconsistentDescriptorIsRefusedBeforeAnythingIsSent) {
     rig.ClickUpdate();
     EXPECT_EQ(rig.Requests(), rig.RunStart());
     const auto& box = rig.window.Messages().back();
-    EXPECT_EQ(box.text.rfind(texts::kDescriptorRefused, 0), 0u);
-    EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
+    EXPECT_EQ(box.text, std::string(texts::kDescriptorRefused) + c.reason);
     EXPECT_EQ(box.caption, std::string(texts::kCaptionRavelin));
     EXPECT_EQ(box.style, 0x40u);
     EXPECT_TRUE(rig.window.SystemMenu());
