@@ -38,8 +38,8 @@ struct CommitBehaviour {
   // Whether the drive programs its flash: by default exactly when the
   // commit succeeds; a failing commit may still program it.
   std::optional<bool> programs;
-  // The INQUIRY revision after programming; unchanged when absent.
-  std::optional<std::string> revisionAfter;
+  // The INQUIRY revision after programming; unchanged when empty.
+  std::string revisionAfter;
   // Sense bytes of a failing commit.
   std::vector<std::uint8_t> failureSense;
 

@@ -209,7 +209,9 @@ void VirtualDrive::Program() {
               flash_.begin() + static_cast<std::ptrdiff_t>(offset));
   }
   staged_.clear();
-  if (config_.commit.revisionAfter) revision_ = *config_.commit.revisionAfter;
+  if (!config_.commit.revisionAfter.empty()) {
+    revision_ = config_.commit.revisionAfter;
+  }
   unitAttentions_ = config_.unitAttentionsAfterCommit;
   ++commits_;
   if (onProgrammed) onProgrammed();
