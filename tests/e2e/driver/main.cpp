@@ -4,8 +4,6 @@
 //   burnlet_e2e_driver SCRIPT [PROGRAM]
 // PROGRAM defaults to burnlet.exe in the current directory. Prints one line
 // per command and exits 0 when every check held, 1 otherwise.
-#include <commctrl.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <fstream>

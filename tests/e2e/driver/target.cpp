@@ -1,8 +1,6 @@
 // Reading and driving the program under test from outside.
 #include "target.h"
 
-#include <commctrl.h>
-
 #include <stdexcept>
 #include <vector>
 

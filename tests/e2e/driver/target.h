@@ -3,7 +3,10 @@
 // through the ordinary window messages a user's tools would use.
 #pragma once
 
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <optional>
 #include <string>
