@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <stdexcept>
 
 #include "sim/core/entry_points.h"
 #include "sim/core/sense.h"
@@ -100,6 +101,13 @@ std::uint32_t SimulatedAspiLayer::GetSupportInfo() {
   return static_cast<std::uint32_t>(scenario_.adapters.size() & 0xFF) | 0x100;
 }
 
+void SimulatedAspiLayer::ClearRecords() {
+  if (!pending_.empty()) {
+    throw std::logic_error("ClearRecords while a request is running");
+  }
+  records_.clear();
+}
+
 void SimulatedAspiLayer::RegisterBuffer(void* buffer, std::size_t size) {
   buffers_[reinterpret_cast<std::uintptr_t>(buffer)] = size;
 }
@@ -134,7 +142,7 @@ std::uint32_t SimulatedAspiLayer::SendCommand(void* request) {
   auto* block = static_cast<std::uint8_t*>(request);
   if (block == nullptr) return kStatusInvalidRequest;
   RequestRecord rec;
-  rec.seq = static_cast<std::uint32_t>(records_.size() + 1);
+  rec.seq = nextSeq_++;
   rec.commandCode = block[0];
   rec.kind = KindOf(block[0]);
   rec.adapter = block[2];
@@ -222,6 +230,10 @@ std::uint8_t* SimulatedAspiLayer::ResolveBuffer(std::uint32_t address,
                                                 std::uint32_t length) {
   if (address == 0) return nullptr;
   if constexpr (sizeof(void*) == 4) {
+    // The address is the buffer itself; a registered buffer is still held
+    // to its size.
+    const auto it = buffers_.find(std::uintptr_t{address});
+    if (it != buffers_.end() && length > it->second) return nullptr;
     return reinterpret_cast<std::uint8_t*>(std::uintptr_t{address});
   } else {
     for (const auto& [start, size] : buffers_) {
