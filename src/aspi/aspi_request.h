@@ -25,26 +25,26 @@ inline constexpr std::size_t kCommandBufferSize = 65536;
 
 #pragma pack(push, 1)
 struct AspiRequest {
-  std::uint8_t commandCode;     // 0
-  std::uint8_t status;          // 1
-  std::uint8_t hostAdapter;     // 2
-  std::uint8_t flags;           // 3
-  std::uint32_t reserved4;      // 4
-  std::uint8_t target;          // 8
-  std::uint8_t lun;             // 9
-  std::uint16_t reserved10;     // 10
-  std::uint32_t bufferLength;   // 12
+  std::uint8_t commandCode;    // 0
+  std::uint8_t status;         // 1
+  std::uint8_t hostAdapter;    // 2
+  std::uint8_t flags;          // 3
+  std::uint32_t reserved4;     // 4
+  std::uint8_t target;         // 8
+  std::uint8_t lun;            // 9
+  std::uint16_t reserved10;    // 10
+  std::uint32_t bufferLength;  // 12
   // The buffer's address. A 32-bit build stores the address itself; a 64-bit
   // test build stores its low 32 bits and tells the simulated layer where
   // the buffer is (see sim/).
-  std::uint32_t bufferAddress;  // 16
-  std::uint8_t senseLength;     // 20
-  std::uint8_t cdbLength;       // 21
-  std::uint8_t hostStatus;      // 22
-  std::uint8_t targetStatus;    // 23
-  std::uint32_t postProc;       // 24
-  std::uint8_t reserved28[20];  // 28
-  std::uint8_t cdb[16];         // 48
+  std::uint32_t bufferAddress;       // 16
+  std::uint8_t senseLength;          // 20
+  std::uint8_t cdbLength;            // 21
+  std::uint8_t hostStatus;           // 22
+  std::uint8_t targetStatus;         // 23
+  std::uint32_t postProc;            // 24
+  std::uint8_t reserved28[20];       // 28
+  std::uint8_t cdb[16];              // 48
   std::uint8_t sense[kSenseLength];  // 64
 };
 

@@ -30,9 +30,17 @@ class Transport {
   void ClearEntryPoints();
   const AspiEntryPoints& EntryPoints() const { return entryPoints_; }
 
+  // Clears the request and addresses it to the DriveTable entry that
+  // CurrentDrive selects. An index past the table leaves the request
+  // unaddressed, and ExecuteCommand then refuses it.
   void PrepareCommand();
+  // Runs the prepared request; true when it completed without error. False
+  // without reaching the layer when the library is released, the request
+  // is unaddressed or its transfer length exceeds CommandBuffer.
   bool ExecuteCommand();
+  // Sets the ASPI time-out of the drive the request addresses.
   bool SetAspiTimeout(std::uint32_t seconds);
+  // The worker thread's body: sends the request and waits for its end.
   std::uint32_t CommandWorker();
 
   AspiRequest& Request() { return request_; }
@@ -50,7 +58,9 @@ class Transport {
  private:
   bool ExecuteOnWindowThread();
   bool ExecuteOnWorker();
+  void StepProgress();
   void WaitForStatus();
+  std::uint8_t Status();
 
   Host& host_;
   Window& window_;
@@ -60,6 +70,7 @@ class Transport {
   AspiRequest request_{};
   alignas(16) std::array<std::uint8_t, kCommandBufferSize> commandBuffer_{};
   std::array<std::uint8_t, kSenseLength> senseData_{};
+  bool addressed_ = false;
 };
 
 }  // namespace burnlet

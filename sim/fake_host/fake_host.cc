@@ -1,0 +1,133 @@
+// The fake host: time on the virtual clock, libraries from a table, threads
+// run at once on a detached time cursor.
+#include "sim/fake_host/fake_host.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace burnlet::testing {
+namespace {
+
+// GetSystemDirectoryA's buffer holds 256 characters with the terminator.
+constexpr std::size_t kSystemDirectoryRoom = 255;
+
+}  // namespace
+
+void FakeHost::AddLibrary(const std::string& path,
+                          const AspiEntryPoints& entries) {
+  libraries_[path] = entries;
+}
+
+void FakeHost::Sleep(Milliseconds duration) {
+  totalSleep_ += duration;
+  clock_.AdvanceBy(duration);
+}
+
+void FakeHost::Yield() {
+  ++yields_;
+  const auto next = clock_.NextEventTime();
+  if (!next) {
+    // Nothing can change any more: a caller polling for a change would
+    // wait forever, so the test fails here instead of hanging.
+    throw std::logic_error(
+        "FakeHost::Yield: nothing is scheduled, the caller would wait "
+        "forever");
+  }
+  clock_.AdvanceTo(std::max(*next, clock_.Now()));
+}
+
+std::optional<std::string> FakeHost::SystemDirectory() {
+  if (systemDirectory_ && systemDirectory_->size() > kSystemDirectoryRoom) {
+    return std::nullopt;
+  }
+  return systemDirectory_;
+}
+
+LibraryHandle FakeHost::LoadLibrary(const std::string& path) {
+  loadAttempts_.push_back(path);
+  if (!libraries_.contains(path)) return 0;
+  const LibraryHandle handle = nextLibrary_++;
+  loaded_[handle] = path;
+  return handle;
+}
+
+ProcAddress FakeHost::GetProcAddress(LibraryHandle library, const char* name) {
+  const auto it = loaded_.find(library);
+  if (it == loaded_.end()) return nullptr;
+  const AspiEntryPoints& entries = libraries_.at(it->second);
+  if (std::strcmp(name, "GetASPI32SupportInfo") == 0) {
+    return reinterpret_cast<ProcAddress>(entries.GetASPI32SupportInfo);
+  }
+  if (std::strcmp(name, "SendASPI32Command") == 0) {
+    return reinterpret_cast<ProcAddress>(entries.SendASPI32Command);
+  }
+  return nullptr;
+}
+
+void FakeHost::FreeLibrary(LibraryHandle library) {
+  freed_.push_back(library);
+  loaded_.erase(library);
+}
+
+ThreadHandle FakeHost::StartThread(std::function<std::uint32_t()> body) {
+  if (threadCreationFails_) return 0;
+  // The body runs now, to its end; the clock then goes back, so that the
+  // waiting thread sees the time pass in its own slices.
+  const sim::TimePoint start = clock_.Now();
+  Thread thread;
+  thread.result = body();
+  thread.end = clock_.Now();
+  clock_.RewindTo(start);
+  threads_.push_back(thread);
+  return threads_.size();
+}
+
+bool FakeHost::WaitThread(ThreadHandle thread, Milliseconds timeout) {
+  const Thread& t = ThreadAt(thread);
+  if (t.end <= clock_.Now() + timeout) {
+    clock_.AdvanceTo(std::max(clock_.Now(), t.end));
+    return true;
+  }
+  clock_.AdvanceBy(timeout);
+  return false;
+}
+
+void FakeHost::CloseThread(ThreadHandle thread) {
+  ThreadAt(thread);
+  threads_[thread - 1].closed = true;
+}
+
+bool FakeHost::DeleteFile(const std::string& path) {
+  deleted_.push_back(path);
+  return true;
+}
+
+bool FakeHost::EnableShutdownPrivilege() {
+  ++privilegeCalls_;
+  return privilegeResult_;
+}
+
+bool FakeHost::RestartWindows() {
+  ++restartCalls_;
+  return restartResult_;
+}
+
+int FakeHost::OpenThreads() const {
+  return static_cast<int>(
+      std::count_if(threads_.begin(), threads_.end(),
+                    [](const Thread& t) { return !t.closed; }));
+}
+
+std::uint32_t FakeHost::ThreadResult(ThreadHandle thread) const {
+  return ThreadAt(thread).result;
+}
+
+const FakeHost::Thread& FakeHost::ThreadAt(ThreadHandle thread) const {
+  if (thread == 0 || thread > threads_.size()) {
+    throw std::logic_error("FakeHost: unknown thread handle");
+  }
+  return threads_[thread - 1];
+}
+
+}  // namespace burnlet::testing

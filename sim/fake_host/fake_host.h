@@ -1,0 +1,101 @@
+// The Host port for tests, on the virtual clock the simulated drives share.
+// Sleep advances the clock; Yield jumps to the next scheduled event; a
+// thread body runs at once, to its end, on a detached time cursor, and
+// WaitThread then lets the clock reach the thread's end in timed slices.
+// Everything a test may want to see afterwards (loads, frees, deleted
+// files, privilege and restart calls) is recorded.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ports/aspi_entry_points.h"
+#include "ports/host.h"
+#include "sim/core/virtual_clock.h"
+
+namespace burnlet::testing {
+
+class FakeHost : public Host {
+ public:
+  explicit FakeHost(sim::VirtualClock& clock) : clock_(clock) {}
+
+  // Configuration.
+  void SetVersion(WindowsVersion version) { version_ = version; }
+  // nullopt makes the system-directory query fail.
+  void SetSystemDirectory(std::optional<std::string> dir) {
+    systemDirectory_ = std::move(dir);
+  }
+  void SetCurrentDirectory(std::optional<std::string> dir) {
+    currentDirectory_ = std::move(dir);
+  }
+  // A library that loads from path and offers the entry points that are
+  // not null (leave one null for a library that lacks it).
+  void AddLibrary(const std::string& path, const AspiEntryPoints& entries);
+  void SetThreadCreationFails(bool fails) { threadCreationFails_ = fails; }
+  void SetPrivilegeResult(bool result) { privilegeResult_ = result; }
+  void SetRestartResult(bool result) { restartResult_ = result; }
+
+  // Host.
+  void Sleep(Milliseconds duration) override;
+  void Yield() override;
+  WindowsVersion GetVersion() override { return version_; }
+  std::optional<std::string> SystemDirectory() override;
+  std::optional<std::string> CurrentDirectory() override {
+    return currentDirectory_;
+  }
+  LibraryHandle LoadLibrary(const std::string& path) override;
+  ProcAddress GetProcAddress(LibraryHandle library, const char* name) override;
+  void FreeLibrary(LibraryHandle library) override;
+  ThreadHandle StartThread(std::function<std::uint32_t()> body) override;
+  bool WaitThread(ThreadHandle thread, Milliseconds timeout) override;
+  void CloseThread(ThreadHandle thread) override;
+  bool DeleteFile(const std::string& path) override;
+  bool EnableShutdownPrivilege() override;
+  bool RestartWindows() override;
+
+  // What happened.
+  const std::vector<std::string>& LoadAttempts() const { return loadAttempts_; }
+  const std::vector<LibraryHandle>& FreedLibraries() const { return freed_; }
+  const std::vector<std::string>& DeletedFiles() const { return deleted_; }
+  int PrivilegeCalls() const { return privilegeCalls_; }
+  int RestartCalls() const { return restartCalls_; }
+  int ThreadsStarted() const { return static_cast<int>(threads_.size()); }
+  int OpenThreads() const;
+  // The body's return value of a started thread.
+  std::uint32_t ThreadResult(ThreadHandle thread) const;
+  // Sum of the durations passed to Sleep.
+  Milliseconds TotalSleep() const { return totalSleep_; }
+  int Yields() const { return yields_; }
+
+ private:
+  struct Thread {
+    sim::TimePoint end{0};
+    std::uint32_t result = 0;
+    bool closed = false;
+  };
+  const Thread& ThreadAt(ThreadHandle thread) const;
+
+  sim::VirtualClock& clock_;
+  WindowsVersion version_{6, 1, kPlatformWin32Nt};
+  std::optional<std::string> systemDirectory_ = "C:\\WINDOWS\\system32";
+  std::optional<std::string> currentDirectory_ = "C:\\Burnlet";
+  std::map<std::string, AspiEntryPoints> libraries_;
+  std::map<LibraryHandle, std::string> loaded_;
+  LibraryHandle nextLibrary_ = 0x10000000;
+  bool threadCreationFails_ = false;
+  bool privilegeResult_ = true;
+  bool restartResult_ = true;
+  std::vector<Thread> threads_;
+  std::vector<std::string> loadAttempts_;
+  std::vector<LibraryHandle> freed_;
+  std::vector<std::string> deleted_;
+  int privilegeCalls_ = 0;
+  int restartCalls_ = 0;
+  int yields_ = 0;
+  Milliseconds totalSleep_{0};
+};
+
+}  // namespace burnlet::testing
