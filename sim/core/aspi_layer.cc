@@ -222,6 +222,10 @@ std::uint8_t* SimulatedAspiLayer::ResolveBuffer(std::uint32_t address,
                                                 std::uint32_t length) {
   if (address == 0) return nullptr;
   if constexpr (sizeof(void*) == 4) {
+    // The address is the buffer itself; a registered buffer is still held
+    // to its size.
+    const auto it = buffers_.find(std::uintptr_t{address});
+    if (it != buffers_.end() && length > it->second) return nullptr;
     return reinterpret_cast<std::uint8_t*>(std::uintptr_t{address});
   } else {
     for (const auto& [start, size] : buffers_) {

@@ -186,7 +186,8 @@ DriveAnswer VirtualDrive::VendorWrite(std::span<const std::uint8_t> cdb,
   if (std::uint64_t{offset} + length > flash_.size()) {
     return IllegalRequest(kAscOutOfRange);
   }
-  staged_[offset].assign(dataOut.begin(), dataOut.begin() + length);
+  const auto block = dataOut.first(length);
+  staged_[offset].assign(block.begin(), block.end());
   return {};
 }
 

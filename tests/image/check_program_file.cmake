@@ -19,7 +19,7 @@ function(read_le offset size result)
   set(${result} ${value} PARENT_SCOPE)
 endfunction()
 
-read_le(0x3C 4 pe)
+read_le(60 4 pe)  # e_lfanew, where the PE header starts
 file(READ ${PROGRAM} signature OFFSET ${pe} LIMIT 4 HEX)
 if(NOT signature STREQUAL "50450000")
   message(FATAL_ERROR "${PROGRAM}: no PE signature at ${pe}")

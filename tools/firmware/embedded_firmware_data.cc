@@ -14,13 +14,17 @@
 #define BURNLET_TEXT_(x) #x
 #define BURNLET_SYMBOL(name) BURNLET_TEXT(__USER_LABEL_PREFIX__) #name
 
+// PE assemblers keep no section stack: the block goes back to .text, where
+// the compiler left it (this file has no code or data of its own).
 #if defined(_WIN32)
-#define BURNLET_READ_ONLY_SECTION ".rdata,\"dr\"\n"
+#define BURNLET_READ_ONLY_BEGIN ".section .rdata,\"dr\"\n"
+#define BURNLET_READ_ONLY_END ".text\n"
 #define BURNLET_DATA_SYMBOL(name, size) \
   ".globl " BURNLET_SYMBOL(name) "\n" \
   BURNLET_SYMBOL(name) ":\n"
 #else
-#define BURNLET_READ_ONLY_SECTION ".rodata,\"a\"\n"
+#define BURNLET_READ_ONLY_BEGIN ".pushsection .rodata,\"a\"\n"
+#define BURNLET_READ_ONLY_END ".popsection\n"
 #define BURNLET_DATA_SYMBOL(name, size) \
   ".globl " BURNLET_SYMBOL(name) "\n" \
   ".type " BURNLET_SYMBOL(name) ", @object\n" \
@@ -30,7 +34,7 @@
 
 // Blob offsets: marker 0 (6 bytes), slot 6 (0x200000), descriptor 0x200006.
 __asm__(
-    ".pushsection " BURNLET_READ_ONLY_SECTION
+    BURNLET_READ_ONLY_BEGIN
     ".balign 16\n"
     BURNLET_DATA_SYMBOL(burnlet_image_marker, 6)
     ".incbin \"" BURNLET_FIRMWARE_BLOB "\", 0, 6\n"
@@ -38,5 +42,5 @@ __asm__(
     ".incbin \"" BURNLET_FIRMWARE_BLOB "\", 6, 0x200000\n"
     BURNLET_DATA_SYMBOL(burnlet_firmware_descriptor, 32)
     ".incbin \"" BURNLET_FIRMWARE_BLOB "\", 0x200006, 32\n"
-    ".popsection\n");
+    BURNLET_READ_ONLY_END);
 // clang-format on
