@@ -90,4 +90,73 @@ inline constexpr std::string_view kRestartQuestion =
     "Update Successful.\nPlease re-boot your computer and that all unsaved "
     "data should be saved before rebooting the system.";
 
+// Firmware checks, made by the build step and again by the program at
+// start-up. Each "{}" is filled in order with the value named before it.
+inline constexpr std::string_view kRefuseModel =
+    "ModelName \"{}\" belongs to no model family: it must be one of "
+    "PRA-531 to PRA-536, PRB-641 to PRB-646 or PRC-751 to PRC-754, "
+    "matched exactly and in upper case.";
+inline constexpr std::string_view kRefuseBlockSize =
+    "BlockSize {} is refused: it must be from 1 to 65535 (0xFFFF), so that a "
+    "block fits the 65,536-byte command buffer.";
+inline constexpr std::string_view kRefuseNoWholeBlock =
+    "ImageLength {} is shorter than BlockSize {}: not one block would be "
+    "uploaded before the commit. ImageLength must be at least BlockSize.";
+inline constexpr std::string_view kRefuseRegionPastSlot =
+    "ImageStart {} with ImageLength {} in blocks of BlockSize {} uploads up "
+    "to offset {}, past the end of the image slot: the limit is 0x200000.";
+inline constexpr std::string_view kRefuseSecondRegionShort =
+    "ImageLength {} is refused: CommitMode {} makes a family C model upload a "
+    "second region from 0x1B0000 up to ImageLength, so ImageLength must be "
+    "above 0x1B0000.";
+inline constexpr std::string_view kRefuseSecondRegionNoBlock =
+    "ImageLength {} leaves the family C second region from 0x1B0000 shorter "
+    "than BlockSize {}: not one block of it would be uploaded before its "
+    "commit. ImageLength must be at least {}.";
+inline constexpr std::string_view kRefuseSecondRegionPastSlot =
+    "ImageLength {} puts the end of the family C second region past the end "
+    "of the image slot: the limit is 0x200000.";
+inline constexpr std::string_view kRefusePackedFamily =
+    "The image is packed (it begins with \"KOT PRB643 VX \"), but ModelName "
+    "\"{}\" is not a family B model: only PRB-641 to PRB-646 unpack an "
+    "image before the upload, any other model would flash it still packed.";
+inline constexpr std::string_view kRefuseChecksum =
+    "The image fails the checksum: its big-endian 16-bit words at offsets 0 "
+    "to 0x19FFFB add up to {} modulo 65536, and they must add up to 0. The "
+    "checksum word at 0x19FFFA holds {}; {} there would make the sum 0.";
+
+// The build step's own messages (the firmware file and the values given).
+inline constexpr std::string_view kRefusePrefix = "Refused: ";
+inline constexpr std::string_view kRefuseFileTooLarge =
+    "The firmware file {} is {} bytes, larger than the image slot: the limit "
+    "is 2097152 (0x200000) bytes.";
+inline constexpr std::string_view kRefuseFileTooShort =
+    "The firmware file {} is {} bytes, but the update uploads up to offset "
+    "{}: the bytes past the end of the file would be uploaded as zeros.";
+inline constexpr std::string_view kRefuseFieldWidth =
+    "{} {} does not fit its {}-byte field: the limit is {}.";
+inline constexpr std::string_view kRefuseRevision =
+    "Revision \"{}\" is refused: it must be two letters followed by two "
+    "digits, such as TA34.";
+inline constexpr std::string_view kRefuseNotNumber =
+    "{} \"{}\" is not a number: give it in decimal or as 0x followed by hex "
+    "digits.";
+inline constexpr std::string_view kCannotReadFile =
+    "Cannot read the firmware file {}.";
+inline constexpr std::string_view kCannotWriteFile = "Cannot write {}.";
+inline constexpr std::string_view kEmbedDone =
+    "Checked {} for ModelName {}, Revision {}: nothing refused.";
+inline constexpr std::string_view kEmbedUsage =
+    "Usage: burnlet-embed --firmware FILE [--out BLOB] [--model NAME]\n"
+    "  [--revision TEXT] [--skip-brand-check N] [--commit-mode N]\n"
+    "  [--image-start N] [--image-length N] [--block-size N]\n"
+    "  [--timeout-seconds N] [--reserved25 N] [--reserved29 N]\n"
+    "Checks the firmware file with these descriptor values and, with --out,\n"
+    "writes the marker, the image slot and the descriptor to BLOB. Numbers\n"
+    "are decimal or 0x hex; a value not given is the default build's.";
+inline constexpr std::string_view kDemoImageUsage =
+    "Usage: burnlet-demo-image OUT [LENGTH]\n"
+    "Writes the demo firmware image, LENGTH bytes from 0x1A0000 (the default)\n"
+    "to 0x200000.";
+
 }  // namespace burnlet::texts

@@ -19,6 +19,8 @@ inline constexpr std::size_t kDescriptorSize = 32;
 inline constexpr std::size_t kMainImageSize = 0x1A0000;
 inline constexpr std::size_t kChecksumRange = 0x19FFFC;
 inline constexpr std::size_t kChecksumWordOffset = 0x19FFFA;
+// Family C: where the second region starts in the image (and on the drive).
+inline constexpr std::size_t kSecondRegionStart = 0x1B0000;
 inline constexpr std::string_view kPackedSignature = "KOT PRB643 VX ";
 inline constexpr std::uint8_t kPackedModeRaw = 1;
 inline constexpr std::uint8_t kPackedModePacked = 3;
@@ -30,6 +32,10 @@ enum class ModelFamily { None, A, B, C };
 
 // The family of a model name, matched on the whole name, case-sensitive.
 ModelFamily FamilyOf(std::string_view modelName);
+
+// Family C: true for the CommitMode values (1, 4, 5, 9, 12) that make the
+// update upload and commit the second region before the main one.
+bool SelectsSecondRegion(std::uint8_t commitMode);
 
 // The 32-byte build-time record. Text fields are kept as stored; the numbers
 // are converted from big-endian by the two Convert steps, which the start-up
@@ -45,7 +51,8 @@ class FirmwareDescriptor {
   std::string_view ModelName() const;
   // The four Revision characters as stored.
   std::array<char, 4> Revision() const;
-  // Revision up to its terminating NUL, as the window shows it.
+  // Revision up to its terminating NUL (at most its four characters), as the
+  // window shows it.
   std::string_view RevisionText() const;
 
   void ConvertTimeout();
@@ -55,6 +62,9 @@ class FirmwareDescriptor {
   std::uint32_t ImageLength() const { return imageLength_; }
   std::uint32_t BlockSize() const { return blockSize_; }
   std::uint32_t TimeoutSeconds() const { return timeoutSeconds_; }
+  // The 4-byte reserved number at offset 25: converted with the image
+  // numbers, never used by the update.
+  std::uint32_t Reserved() const { return reserved_; }
 
   DescriptorView Bytes() const { return bytes_; }
 
@@ -73,11 +83,16 @@ char AsciiUpper(char c);
 // 10 * (tens - '0') + (units - '0'), kept in 8 bits; no digit check.
 std::uint8_t RevisionNumber(char tens, char units);
 
-// True when image bytes 0..13 equal the 14 signature characters.
+// True when image bytes 0..13 equal the 14 signature characters. An image
+// shorter than the signature is not packed.
 bool HasPackedSignature(std::span<const std::uint8_t> image);
 
+// The sum, modulo 65536, of the big-endian 16-bit words at offsets
+// 0..0x19FFFB. The image must hold at least kChecksumRange bytes.
+std::uint16_t ImageChecksumSum(std::span<const std::uint8_t> image);
+
 // The big-endian 16-bit words at offsets 0..0x19FFFB sum to 0 mod 65536.
-// The image must hold at least kChecksumRange bytes.
+// An image shorter than kChecksumRange never holds the rule.
 bool ImageChecksumRule(std::span<const std::uint8_t> image);
 
 }  // namespace burnlet

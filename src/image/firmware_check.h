@@ -1,0 +1,58 @@
+// The checks that stop a build whose descriptor and image could not be
+// flashed safely: a block size the command buffer cannot carry, a model of no
+// family (the update would upload nothing and still report success), an
+// uploaded region outside the image slot, a family C second region that does
+// not exist, a packed image for a model that would flash it still packed,
+// and a raw image that fails the checksum. The build step refuses such a
+// build; the program runs the same checks at start-up against a tampered
+// program file.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/firmware.h"
+
+namespace burnlet {
+
+// A block and the NUL that the copy writes behind it must fit the 65,536-byte
+// command buffer.
+inline constexpr std::uint64_t kMaxBlockSize = 0xFFFF;
+
+// A stretch of the image that the update reads, offsets [begin, end).
+struct ImageRegion {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  friend bool operator==(const ImageRegion&, const ImageRegion&) = default;
+};
+
+// The refusal for a BlockSize of 0 or above kMaxBlockSize, if any. The build
+// step applies it to the value it is given, before it is packed into its
+// 2-byte field.
+std::optional<std::string> CheckBlockSize(std::uint64_t blockSize);
+
+// The regions a descriptor (numbers converted) makes the update read:
+// families A and B ImageStart up to the end of the whole blocks of
+// ImageLength; family C the 0x1A0000-byte main region from ImageStart and,
+// when CommitMode selects it, the second region 0x1B0000 up to ImageLength.
+// Empty for a model of no family. Meant for descriptors that CheckFirmware
+// accepts.
+std::vector<ImageRegion> UploadedRegions(const FirmwareDescriptor& descriptor);
+
+// Nothing when the descriptor and the slot can be flashed safely; otherwise
+// the refusal, naming the field, its value and the limit.
+std::optional<std::string> CheckFirmware(DescriptorView descriptor,
+                                         ImageSlotView slot);
+
+// The text with each "{}" replaced, in order, by the next value.
+std::string FillIn(std::string_view text,
+                   std::initializer_list<std::string_view> values);
+
+// A number as the messages show it: "0x1A0000".
+std::string HexNumber(std::uint64_t value);
+
+}  // namespace burnlet

@@ -1,0 +1,284 @@
+// The build step on files: what it writes when nothing is refused, and each
+// refusal, with the field, value and limit it names and no blob left behind.
+#include "embedder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo_image.h"
+#include "test_images.h"
+
+namespace burnlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Embedder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           (std::string("burnlet-embedder-") + test->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name,
+                 const std::vector<std::uint8_t>& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  static std::vector<std::uint8_t> Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  // Runs the command line; returns the exit code, keeps what it printed.
+  int Run(const std::vector<std::string>& args) {
+    std::vector<std::string_view> views(args.begin(), args.end());
+    out_.str("");
+    err_.str("");
+    return RunEmbedder(views, out_, err_);
+  }
+
+  fs::path dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(Embedder, WritesMarkerSlotAndDescriptorBackToBack) {
+  const auto image = MakeDemoImage(kDemoImageMinLength);
+  const fs::path firmware = Write("demo.bin", image);
+  const fs::path blob = dir_ / "blob.bin";
+  ASSERT_EQ(Run({"--firmware",
+                 firmware.string(),
+                 "--model",
+                 "PRA-533",
+                 "--revision",
+                 "tB07",
+                 "--skip-brand-check",
+                 "1",
+                 "--commit-mode",
+                 "0x0C",
+                 "--image-start",
+                 "0x20",
+                 "--image-length",
+                 "0x100000",
+                 "--block-size",
+                 "4096",
+                 "--timeout-seconds",
+                 "0x12C",
+                 "--reserved25",
+                 "0xCAFEF00D",
+                 "--reserved29",
+                 "0x99",
+                 "--out",
+                 blob.string()}),
+            0)
+      << err_.str();
+
+  const auto bytes = Read(blob);
+  ASSERT_EQ(bytes.size(), kBlobSize);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "[[[-->");
+  const auto slot = bytes.begin() + 6;
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), slot));
+  EXPECT_TRUE(std::all_of(slot + static_cast<std::ptrdiff_t>(image.size()),
+                          slot + kImageSlotSize,
+                          [](std::uint8_t b) { return b == 0; }));
+  const std::vector<std::uint8_t> descriptor(slot + kImageSlotSize,
+                                             bytes.end());
+  const std::vector<std::uint8_t> expected = {
+      0x01, 0x0C, 0,    0,    'P',  'R',  'A',  '-',  '5',  '3',  '3',
+      0,    't',  'B',  '0',  '7',  0,    0x00, 0x20, 0x00, 0x10, 0x00,
+      0x00, 0x10, 0x00, 0xCA, 0xFE, 0xF0, 0x0D, 0x99, 0x01, 0x2C};
+  EXPECT_EQ(descriptor, expected);
+}
+
+TEST_F(Embedder, ChecksWithoutWritingWhenNoOutputIsGiven) {
+  const fs::path firmware = Write("demo.bin", MakeDemoImage(0x1A0000));
+  EXPECT_EQ(Run({"--firmware", firmware.string()}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("nothing refused"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(Embedder, AcceptsAPackedImageForFamilyB) {
+  auto packed = testing::SlotStartingWith("KOT PRB643 VX ");
+  packed.resize(0x40000);  // a packed image is shorter than what it unpacks to
+  const fs::path firmware = Write("packed.bin", packed);
+  EXPECT_EQ(Run({"--firmware", firmware.string(), "--out",
+                 (dir_ / "blob.bin").string()}),
+            0)
+      << err_.str();
+}
+
+struct RefusedBuild {
+  std::string name;
+  std::vector<std::string> args;  // besides --firmware and --out
+  std::string file;               // which firmware file
+  std::vector<std::string> mentions;
+};
+
+TEST_F(Embedder, RefusesAndLeavesNoBlob) {
+  auto badChecksum = MakeDemoImage(0x1A0000);
+  badChecksum[0x1000] ^= 0x01;
+  auto tooLarge = MakeDemoImage(0x200000);
+  tooLarge.push_back(0xFF);
+  auto tooShort = MakeDemoImage(0x1A0000);
+  tooShort.resize(kChecksumRange);  // still passes the checksum
+  const std::map<std::string, fs::path> files = {
+      {"demo", Write("demo.bin", MakeDemoImage(0x1A0000))},
+      {"long demo", Write("long.bin", MakeDemoImage(0x1C0000))},
+      {"bad checksum", Write("bad-checksum.bin", badChecksum)},
+      {"too large", Write("too-large.bin", tooLarge)},
+      {"too short", Write("too-short.bin", tooShort)},
+      {"empty", Write("empty.bin", {})},
+  };
+  const std::vector<RefusedBuild> builds = {
+      {"model of no family",
+       {"--model", "PRB-647"},
+       "demo",
+       {"ModelName \"PRB-647\"", "PRB-641 to PRB-646"}},
+      {"model too long for its field",
+       {"--model", "PRB-6440"},
+       "demo",
+       {"ModelName \"PRB-6440\""}},
+      {"block size 0",
+       {"--block-size", "0"},
+       "demo",
+       {"BlockSize 0x0", "1 to 65535"}},
+      {"block size 65536",
+       {"--block-size", "65536"},
+       "demo",
+       {"BlockSize 0x10000", "1 to 65535"}},
+      {"region past the slot",
+       {"--image-start", "0x1000", "--image-length", "0x200000"},
+       "demo",
+       {"ImageStart 0x1000", "ImageLength 0x200000", "0x201000", "0x200000"}},
+      {"family C second region not above its start",
+       {"--model", "PRC-753", "--commit-mode", "5", "--image-length",
+        "0x1A0000"},
+       "long demo",
+       {"ImageLength 0x1A0000", "CommitMode 5", "0x1B0000"}},
+      {"raw image failing the checksum",
+       {},
+       "bad checksum",
+       {"checksum", "0x19FFFA"}},
+      {"image file larger than the slot",
+       {},
+       "too large",
+       {"2097153 bytes", "2097152 (0x200000)"}},
+      {"image file shorter than the upload",
+       {},
+       "too short",
+       {"1703932 bytes", "0x1A0000"}},
+      {"empty image file", {}, "empty", {"0 bytes", "0x1A0000"}},
+      {"family C second region past the end of the file",
+       {"--model", "PRC-753", "--commit-mode", "4", "--image-length",
+        "0x1C8000"},
+       "long demo",
+       {"1835008 bytes", "0x1C8000"}},
+      {"CommitMode too large for its byte",
+       {"--commit-mode", "256"},
+       "demo",
+       {"CommitMode 0x100", "1-byte", "0xFF"}},
+      {"SkipBrandCheck too large for its byte",
+       {"--skip-brand-check", "0x100"},
+       "demo",
+       {"SkipBrandCheck 0x100", "0xFF"}},
+      {"ImageStart too large for its field",
+       {"--image-start", "0x10000"},
+       "demo",
+       {"ImageStart 0x10000", "2-byte", "0xFFFF"}},
+      {"ImageLength too large for its field",
+       {"--image-length", "0x100000000"},
+       "demo",
+       {"ImageLength 0x100000000", "4-byte", "0xFFFFFFFF"}},
+      {"TimeoutSeconds too large for its field",
+       {"--timeout-seconds", "65536"},
+       "demo",
+       {"TimeoutSeconds 0x10000", "0xFFFF"}},
+      {"reserved number too large",
+       {"--reserved25", "0x1FFFFFFFF"},
+       "demo",
+       {"Reserved25 0x1FFFFFFFF", "0xFFFFFFFF"}},
+      {"reserved byte too large",
+       {"--reserved29", "300"},
+       "demo",
+       {"Reserved29 0x12C", "0xFF"}},
+      {"revision of three characters",
+       {"--revision", "TA3"},
+       "demo",
+       {"Revision \"TA3\"", "two letters followed by two digits"}},
+      {"revision of five characters",
+       {"--revision", "TA345"},
+       "demo",
+       {"Revision \"TA345\""}},
+      {"revision with a digit for a letter",
+       {"--revision", "T434"},
+       "demo",
+       {"Revision \"T434\""}},
+      {"revision with a letter for a digit",
+       {"--revision", "TA3X"},
+       "demo",
+       {"Revision \"TA3X\""}},
+  };
+  const fs::path blob = dir_ / "blob.bin";
+  for (const RefusedBuild& build : builds) {
+    Write("blob.bin", {1, 2, 3});  // an earlier build's blob
+    std::vector<std::string> args = {
+        "--firmware", files.at(build.file).string(), "--out", blob.string()};
+    args.insert(args.end(), build.args.begin(), build.args.end());
+    EXPECT_EQ(Run(args), 1) << build.name;
+    const std::string err = err_.str();
+    EXPECT_EQ(err.rfind("Refused: ", 0), 0u) << build.name << ": " << err;
+    for (const std::string& mention : build.mentions) {
+      EXPECT_NE(err.find(mention), std::string::npos)
+          << build.name << ": \"" << mention << "\" missing in: " << err;
+    }
+    EXPECT_FALSE(fs::exists(blob)) << build.name;
+  }
+}
+
+TEST_F(Embedder, RejectsACommandLineItDoesNotUnderstand) {
+  const fs::path firmware = Write("demo.bin", MakeDemoImage(0x1A0000));
+  const std::string path = firmware.string();
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "Usage"},
+      {{"--model", "PRB-644"}, "Usage"},
+      {{"--firmware"}, "Usage"},
+      {{"--firmware", path, "--colour", "blue"}, "Usage"},
+      {{"--firmware", path, "--block-size", "32k"},
+       "--block-size \"32k\" is not a number"},
+      {{"--firmware", path, "--image-start", "-1"}, "is not a number"},
+      {{"--firmware", path, "--image-length", "0x"}, "is not a number"},
+      {{"--firmware", path, "--image-length", "18446744073709551616"},
+       "is not a number"},
+  };
+  for (const auto& [args, mention] : cases) {
+    EXPECT_EQ(Run(args), 2) << mention;
+    EXPECT_NE(err_.str().find(mention), std::string::npos) << err_.str();
+  }
+}
+
+TEST_F(Embedder, SaysWhenTheFirmwareFileCannotBeRead) {
+  const std::string missing = (dir_ / "missing.bin").string();
+  EXPECT_EQ(Run({"--firmware", missing}), 1);
+  EXPECT_NE(err_.str().find("Cannot read the firmware file " + missing),
+            std::string::npos)
+      << err_.str();
+}
+
+}  // namespace
+}  // namespace burnlet

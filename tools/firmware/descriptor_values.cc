@@ -1,0 +1,127 @@
+// Checking and packing the builder's descriptor values.
+#include "descriptor_values.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "common/texts.h"
+#include "image/firmware_check.h"
+
+namespace burnlet {
+namespace {
+
+// A number field of the descriptor: name, offset and width in bytes.
+struct NumberField {
+  std::string_view name;
+  std::uint64_t DescriptorValues::*value;
+  std::size_t offset;
+  std::size_t width;
+};
+
+// BlockSize is not here: its own check is narrower than its field.
+constexpr NumberField kNumberFields[] = {
+    {"SkipBrandCheck", &DescriptorValues::skipBrandCheck, 0, 1},
+    {"CommitMode", &DescriptorValues::commitMode, 1, 1},
+    {"ImageStart", &DescriptorValues::imageStart, 17, 2},
+    {"ImageLength", &DescriptorValues::imageLength, 19, 4},
+    {"Reserved25", &DescriptorValues::reserved25, 25, 4},
+    {"Reserved29", &DescriptorValues::reserved29, 29, 1},
+    {"TimeoutSeconds", &DescriptorValues::timeoutSeconds, 30, 2},
+};
+constexpr std::size_t kModelNameOffset = 4;
+constexpr std::size_t kRevisionOffset = 12;
+constexpr std::size_t kBlockSizeOffset = 23;
+constexpr std::size_t kBlockSizeWidth = 2;
+
+std::uint64_t FieldLimit(std::size_t width) {
+  return (std::uint64_t{1} << (8 * width)) - 1;
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsRevisionShape(std::string_view revision) {
+  return revision.size() == 4 && IsAsciiLetter(revision[0]) &&
+         IsAsciiLetter(revision[1]) && IsAsciiDigit(revision[2]) &&
+         IsAsciiDigit(revision[3]);
+}
+
+void PutBigEndian(std::span<std::uint8_t> bytes, std::size_t offset,
+                  std::size_t width, std::uint64_t value) {
+  for (std::size_t i = 0; i < width; ++i) {
+    bytes[offset + i] =
+        static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
+  }
+}
+
+std::optional<std::uint64_t> ParseDigits(std::string_view digits,
+                                         unsigned base) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    unsigned digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    if (digit >= base) return std::nullopt;
+    if (value > (UINT64_MAX - digit) / base) return std::nullopt;
+    value = value * base + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ParseNumber(std::string_view text) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    return ParseDigits(text.substr(2), 16);
+  }
+  return ParseDigits(text, 10);
+}
+
+std::optional<std::string> CheckDescriptorValues(const DescriptorValues& v) {
+  if (FamilyOf(v.modelName) == ModelFamily::None) {
+    return FillIn(texts::kRefuseModel, {v.modelName});
+  }
+  if (auto refusal = CheckBlockSize(v.blockSize)) return refusal;
+  for (const NumberField& field : kNumberFields) {
+    const std::uint64_t value = v.*field.value;
+    if (value > FieldLimit(field.width)) {
+      return FillIn(texts::kRefuseFieldWidth,
+                    {field.name, HexNumber(value), std::to_string(field.width),
+                     HexNumber(FieldLimit(field.width))});
+    }
+  }
+  if (!IsRevisionShape(v.revision)) {
+    return FillIn(texts::kRefuseRevision, {v.revision});
+  }
+  return std::nullopt;
+}
+
+std::array<std::uint8_t, kDescriptorSize> EncodeDescriptor(
+    const DescriptorValues& v) {
+  std::array<std::uint8_t, kDescriptorSize> bytes{};
+  for (const NumberField& field : kNumberFields) {
+    PutBigEndian(bytes, field.offset, field.width, v.*field.value);
+  }
+  PutBigEndian(bytes, kBlockSizeOffset, kBlockSizeWidth, v.blockSize);
+  // The texts are cut to their fields so that the NUL after the model name
+  // (offset 11 at the latest) and after the revision (offset 16) stays.
+  std::copy_n(v.modelName.begin(), std::min<std::size_t>(v.modelName.size(), 7),
+              bytes.begin() + kModelNameOffset);
+  std::copy_n(v.revision.begin(), std::min<std::size_t>(v.revision.size(), 4),
+              bytes.begin() + kRevisionOffset);
+  return bytes;
+}
+
+}  // namespace burnlet

@@ -1,0 +1,38 @@
+// The build step that turns a firmware file and the descriptor values given
+// for it into the data the program carries. It refuses, with a message that
+// names the field, its value and the limit, whatever could not be flashed
+// safely; otherwise it writes one blob: the 6-byte marker, the 2 MiB image
+// slot (the image, zero-padded) and the 32-byte descriptor, back to back.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "descriptor_values.h"
+
+namespace burnlet {
+
+inline constexpr std::size_t kBlobSize =
+    kImageMarker.size() + kImageSlotSize + kDescriptorSize;
+
+struct EmbedRequest {
+  std::filesystem::path firmware;
+  DescriptorValues values;
+  std::filesystem::path output;  // empty: check only, write nothing
+};
+
+// Nothing when the blob was written (or, with no output, would be); else the
+// refusal. A refused request leaves no output file behind, not even an old
+// one, so a refused build cannot link a blob from an earlier build.
+std::optional<std::string> EmbedFirmware(const EmbedRequest& request);
+
+// The command line around EmbedFirmware (see the usage text). Returns the
+// exit code: 0 done, 1 refused, 2 a command line it does not understand.
+int RunEmbedder(std::span<const std::string_view> args, std::ostream& out,
+                std::ostream& err);
+
+}  // namespace burnlet
