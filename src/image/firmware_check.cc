@@ -95,7 +95,6 @@ std::vector<ImageRegion> UploadedRegions(const FirmwareDescriptor& d) {
 std::optional<std::string> CheckFirmware(DescriptorView descriptor,
                                          ImageSlotView slot) {
   FirmwareDescriptor d(descriptor);
-  d.ConvertTimeout();
   d.ConvertImageNumbers();
   const ModelFamily family = FamilyOf(d.ModelName());
   if (family == ModelFamily::None) {
@@ -106,7 +105,9 @@ std::optional<std::string> CheckFirmware(DescriptorView descriptor,
       family == ModelFamily::C ? CheckSecondRegion(d) : CheckPlainRegion(d);
   if (refusal) return refusal;
   if (HasPackedSignature(slot)) {
-    // Only family B unpacks; the raw checksum applies to the unpacked image.
+    // Only family B unpacks. The raw checksum applies to the unpacked image,
+    // which the update tests after decoding; the container's own checks
+    // belong here.
     if (family != ModelFamily::B) {
       return FillIn(texts::kRefusePackedFamily, {d.ModelName()});
     }

@@ -39,7 +39,8 @@ std::optional<std::string> CheckBlockSize(std::uint64_t blockSize);
 // families A and B ImageStart up to the end of the whole blocks of
 // ImageLength; family C the 0x1A0000-byte main region from ImageStart and,
 // when CommitMode selects it, the second region 0x1B0000 up to ImageLength.
-// Empty for a model of no family.
+// Empty for a model of no family. Meant for descriptors that CheckFirmware
+// accepts.
 std::vector<ImageRegion> UploadedRegions(const FirmwareDescriptor& descriptor);
 
 // Nothing when the descriptor and the slot can be flashed safely; otherwise
