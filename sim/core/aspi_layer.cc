@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <stdexcept>
 
 #include "sim/core/entry_points.h"
 #include "sim/core/sense.h"
@@ -100,6 +101,13 @@ std::uint32_t SimulatedAspiLayer::GetSupportInfo() {
   return static_cast<std::uint32_t>(scenario_.adapters.size() & 0xFF) | 0x100;
 }
 
+void SimulatedAspiLayer::ClearRecords() {
+  if (!pending_.empty()) {
+    throw std::logic_error("ClearRecords while a request is running");
+  }
+  records_.clear();
+}
+
 void SimulatedAspiLayer::RegisterBuffer(void* buffer, std::size_t size) {
   buffers_[reinterpret_cast<std::uintptr_t>(buffer)] = size;
 }
@@ -134,7 +142,7 @@ std::uint32_t SimulatedAspiLayer::SendCommand(void* request) {
   auto* block = static_cast<std::uint8_t*>(request);
   if (block == nullptr) return kStatusInvalidRequest;
   RequestRecord rec;
-  rec.seq = static_cast<std::uint32_t>(records_.size() + 1);
+  rec.seq = nextSeq_++;
   rec.commandCode = block[0];
   rec.kind = KindOf(block[0]);
   rec.adapter = block[2];

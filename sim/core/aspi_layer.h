@@ -42,6 +42,9 @@ class SimulatedAspiLayer {
   void UnregisterBuffer(void* buffer);
 
   const std::vector<RequestRecord>& Records() const { return records_; }
+  // Drops the records kept so far (sequence numbers go on); only while no
+  // request is running. For long runs such as benchmarks.
+  void ClearRecords();
   // The drive at adapter/target/lun; nullptr when there is none.
   VirtualDrive* Drive(std::uint8_t adapter, std::uint8_t target,
                       std::uint8_t lun = 0);
@@ -105,6 +108,7 @@ class SimulatedAspiLayer {
   std::map<std::uint64_t, Pending> pending_;
   std::uint64_t nextPending_ = 1;
   std::vector<RequestRecord> records_;
+  std::uint32_t nextSeq_ = 1;
   std::set<EventId> scheduled_;
 };
 

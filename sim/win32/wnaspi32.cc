@@ -26,10 +26,20 @@ using burnlet::sim::win32::RealTimeScheduler;
 
 CRITICAL_SECTION lock;
 
-std::string Env(const char* name) {
+// A path from the environment; a Unix path (as a shell script under Wine
+// writes it) becomes the Z: path Wine maps it to.
+std::string EnvPath(const char* name) {
   char value[1024];
   const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
-  return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
+  if (n == 0 || n >= sizeof value) return {};
+  std::string path(value, n);
+  if (path[0] == '/') {
+    path.insert(0, "Z:");
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+  }
+  return path;
 }
 
 void AppendLine(const std::string& path, const std::string& line) {
@@ -54,7 +64,7 @@ std::string ReadFile(const std::string& path) {
 
 void WriteFlash(std::uint8_t adapter, std::uint8_t target,
                 const VirtualDrive& drive) {
-  const std::string dir = Env("BURNLET_SIM_FLASH_DIR");
+  const std::string dir = EnvPath("BURNLET_SIM_FLASH_DIR");
   if (dir.empty()) return;
   const std::string path = dir + "\\a" + std::to_string(adapter) + "t" +
                            std::to_string(target) + ".bin";
@@ -65,7 +75,7 @@ void WriteFlash(std::uint8_t adapter, std::uint8_t target,
 }
 
 struct State {
-  std::string recordPath = Env("BURNLET_SIM_RECORD");
+  std::string recordPath = EnvPath("BURNLET_SIM_RECORD");
   Scenario scenario;
   std::unique_ptr<RealTimeScheduler> scheduler;
   std::unique_ptr<SimulatedAspiLayer> layer;
@@ -74,7 +84,7 @@ struct State {
 State* state = nullptr;
 
 Scenario LoadScenario(const std::string& recordPath) {
-  const std::string path = Env("BURNLET_SIM_SCENARIO");
+  const std::string path = EnvPath("BURNLET_SIM_SCENARIO");
   if (path.empty()) return {};
   try {
     return burnlet::sim::ParseScenario(ReadFile(path));

@@ -17,11 +17,15 @@ constexpr std::uint8_t kCommandBlockLength = 12;
 constexpr std::uint8_t kTimeoutFlagSet = 0x10;
 constexpr std::uint32_t kFirstCommandTimeoutSeconds = 7;
 constexpr Milliseconds kSlice{1000};
-// Polls of the status byte that only yield the processor before the wait
-// sleeps 1 ms between polls; a request that ends quickly is seen at once,
-// a long one costs no noticeable processor time.
+// How the wait for the status byte spaces its polls: it first only yields
+// the processor, so that a request that ends at once is seen at once; then
+// sleeps 1 ms between polls for about a tenth of a second; then 10 ms, so
+// that a request of many seconds (a commit) costs well under 1 % of a core
+// while it runs, and its end is still seen within a hundredth of a second.
 constexpr int kYieldingPolls = 16;
-constexpr Milliseconds kPollSleep{1};
+constexpr int kShortSleepPolls = kYieldingPolls + 100;
+constexpr Milliseconds kShortPollSleep{1};
+constexpr Milliseconds kLongPollSleep{10};
 
 // The time-out field holds half-seconds; a value too large for it is held
 // at the largest one rather than wrapped around to a short time-out.
@@ -158,7 +162,7 @@ void Transport::WaitForStatus() {
     if (polls < kYieldingPolls) {
       host_.Yield();
     } else {
-      host_.Sleep(kPollSleep);
+      host_.Sleep(polls < kShortSleepPolls ? kShortPollSleep : kLongPollSleep);
     }
   }
 }

@@ -388,6 +388,24 @@ TEST(TransportTest, TransferLongerThanCommandBufferIsNotSent) {
   EXPECT_TRUE(rig.transport.ExecuteCommand());
 }
 
+// While other events keep the clock busy, the wait sleeps between polls
+// and still sees the request's end within 10 ms.
+TEST(TransportTest, LongWaitSleepsAndSeesTheEndPromptly) {
+  sim::DriveConfig d;
+  d.latency = milliseconds(1000);
+  d.medium = true;
+  TransportRig rig(TwoDrives(d));
+  int unrelated = 0;
+  for (int i = 1; i <= 40; ++i) {
+    rig.clock.Schedule(milliseconds(i), [&] { ++unrelated; });
+  }
+  EXPECT_TRUE(CmdTestUnitReady(rig.transport));
+  EXPECT_EQ(unrelated, 40);
+  EXPECT_GE(rig.clock.Now(), milliseconds(1000));
+  EXPECT_LE(rig.clock.Now(), milliseconds(1010));
+  EXPECT_GT(rig.host.TotalSleep(), milliseconds(900));
+}
+
 // The wait goes through the host between polls: a request that can never
 // end stops the test instead of spinning.
 TEST(TransportTest, WaitPollsThroughTheHost) {

@@ -46,7 +46,10 @@ class WnaspiDllTest : public ::testing::Test {
     std::ofstream(dir_ / "scenario.json") << kScenario;
     SetEnvironment("BURNLET_SIM_SCENARIO", (dir_ / "scenario.json").string());
     SetEnvironment("BURNLET_SIM_RECORD", (dir_ / "record.jsonl").string());
-    SetEnvironment("BURNLET_SIM_FLASH_DIR", dir_.string());
+    // A Unix path, as a shell script under Wine would give it.
+    SetEnvironment("BURNLET_SIM_FLASH_DIR", BURNLET_UNIX_DIR);
+    flashFile_ = fs::path(WindowsPath(BURNLET_UNIX_DIR)) / "a0t3.bin";
+    fs::remove(flashFile_);
   }
 
   // Polls the status byte as the program does, for at most 5 s.
@@ -80,6 +83,7 @@ class WnaspiDllTest : public ::testing::Test {
   }
 
   fs::path dir_;
+  fs::path flashFile_;
   std::uint8_t buffer_[4096] = {};
 };
 
@@ -116,7 +120,7 @@ TEST_F(WnaspiDllTest, AnswersTheProgramsRequests) {
   AspiRequest commit = Request(kFlagsNoData, 0, {0xF3, 0x0F, 0x80, 0});
   EXPECT_EQ(Run(send, commit), 1);
 
-  const std::string flash = ReadAll(dir_ / "a0t3.bin");
+  const std::string flash = ReadAll(flashFile_);
   ASSERT_EQ(flash.size(), 4096u);
   EXPECT_EQ(static_cast<std::uint8_t>(flash[0xFF]), 0xFF);
   EXPECT_EQ(flash.substr(0x100, 16), std::string(16, '\x5A'));
