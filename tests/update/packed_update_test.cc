@@ -10,6 +10,8 @@
 #include "common/texts.h"
 #include "program_rig.h"
 #include "sim/core/virtual_drive.h"
+#include "update/model_families.h"
+#include "update/run_context.h"
 
 namespace burnlet::testing {
 namespace {
@@ -98,41 +100,67 @@ TEST(PackedUpdate, EachDriveGetsItsOwnEntrysImage) {
   EXPECT_EQ(rig.decoderOut.str(), "");
 }
 
-struct PackedFailure {
-  const char* name;
-  std::vector<PackedVariant> variants;
-  std::vector<sim::DriveConfig> drives;
-  std::string_view text;
-  // Drives that must have received blocks (the others none).
-  std::vector<std::uint8_t> written;
-  bool decoderFault = false;
-};
+// Queued in boot mode without a match, the drive finds no entry in the run.
+TEST(PackedUpdate, NoEntryForTheDriveInTheRun) {
+  ProgramRig rig({}, OneAdapter({DriveWithId(kIdNone, "BOOT")}),
+                 MakePackedSlot(TwoVariants()));
+  rig.StartAndUpdate();
+  const auto& box = rig.window.Messages().back();
+  EXPECT_EQ(box.text, texts::kDeviceNotMatch);
+  EXPECT_EQ(box.caption, std::nullopt);
+  EXPECT_EQ(box.style, 0u);
+  EXPECT_FALSE(rig.window.SystemMenu());
+  EXPECT_EQ(rig.window.QuitCount(), 1);
+  EXPECT_TRUE(rig.WriteOffsets(0).empty());
+  EXPECT_EQ(rig.Requests(), rig.RequestsAtQuit());
+}
 
-TEST(PackedUpdate, RefusedImagesAreNeverUploaded) {
+// A slot the start-up check would refuse is refused by the run as well,
+// before anything is sent.
+TEST(PackedUpdate, RunRefusesASlotWithAnUnsoundEntry) {
   auto badChecksum = Image(3);
   badChecksum[0x1234] ^= 0x01;
-  sim::DriveConfig bootDrive = DriveWithId(kIdNone, "BOOT");
-  const std::vector<PackedFailure> cases = {
-      // Queued in boot mode without a match; the run's own selection fails.
-      {"no entry matches",
-       TwoVariants(),
-       {bootDrive},
-       texts::kDeviceNotMatch,
-       {}},
+  ProgramRig rig({}, OneAdapter({DriveWithId(kIdOne)}),
+                 MakePackedSlot({{kIdOne, {'3', '3'}, badChecksum, {}, 0}}));
+  rig.RunScanOnly();
+  ASSERT_EQ(rig.State().scan.UpdateQueue.count, 1);
+  rig.ClickUpdate();
+  EXPECT_EQ(rig.Requests(), rig.RunStart());
+  EXPECT_EQ(
+      rig.window.Messages().back().text.rfind(texts::kDescriptorRefused, 0),
+      0u);
+  EXPECT_EQ(rig.window.QuitCount(), 1);
+}
+
+// The per-drive decode and test on their own: an image that fails the
+// checksum, an entry that decodes to less than is uploaded, and a decode that
+// fails while the buffer still holds an earlier drive's good image. Each
+// ends the run with "Checksum error!" before any block is sent.
+TEST(PackedUpdate, DecodeForDriveRefusesUnsoundImages) {
+  auto badChecksum = Image(3);
+  badChecksum[0x1234] ^= 0x01;
+  // Covers the checked range, not the 0x1A0000 bytes uploaded.
+  auto shortImage = MakeRawSlot(4);
+  shortImage.resize(kChecksumRange);
+  struct Case {
+    const char* name;
+    std::vector<PackedVariant> variants;
+    std::vector<sim::DriveConfig> drives;
+    // Drives decoded in this order; only the last must fail.
+    std::vector<std::uint8_t> order;
+    bool decoderFault;
+  };
+  const std::vector<Case> cases = {
       {"checksum fails",
        {{kIdOne, {'3', '3'}, badChecksum, {}, 0}},
        {DriveWithId(kIdOne)},
-       texts::kChecksumError,
-       {}},
-      // Zeros pass the checksum, but the entry is shorter than the checked
-      // and uploaded range: the rest would be whatever the buffer held.
-      {"entry shorter than the range",
-       {{kIdOne, {'3', '3'}, std::vector<std::uint8_t>(0x100000, 0), {}, 0}},
+       {0},
+       false},
+      {"entry shorter than the upload",
+       {{kIdOne, {'3', '3'}, shortImage, {}, 0}},
        {DriveWithId(kIdOne)},
-       texts::kChecksumError,
-       {}},
-      // Drive 1 goes first and leaves its good image in the decode buffer;
-      // drive 0's entry does not decode and must not pass on that image.
+       {0},
+       false},
       {"decoder fault after a good decode",
        {{kIdOne, {'3', '3'}, Image(1), {}, 0},
         {kIdTwo,
@@ -141,29 +169,31 @@ TEST(PackedUpdate, RefusedImagesAreNeverUploaded) {
          BrokenStream(),
          static_cast<std::uint32_t>(kMainImageSize)}},
        {DriveWithId(kIdTwo), DriveWithId(kIdOne)},
-       texts::kChecksumError,
-       {1},
+       {1, 0},
        true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRig rig({}, OneAdapter(c.drives), MakePackedSlot(c.variants));
-    rig.Start();
-    ASSERT_EQ(rig.State().scan.UpdateQueue.count, c.drives.size());
-    rig.ClickUpdate();
+    rig.RunScanOnly();
+    ASSERT_EQ(rig.window.QuitCount(), 0);
+    rig.State().descriptor.ConvertImageNumbers();
+    RunContext run(rig.State());
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+      run.drive = c.order[i];
+      const bool last = i + 1 == c.order.size();
+      EXPECT_EQ(DecodeForDrive(run), !last);
+    }
     const auto& box = rig.window.Messages().back();
-    EXPECT_EQ(box.text, c.text);
+    EXPECT_EQ(box.text, texts::kChecksumError);
     EXPECT_EQ(box.caption, std::nullopt);
     EXPECT_EQ(box.style, 0u);
-    EXPECT_FALSE(rig.window.SystemMenu());
     EXPECT_EQ(rig.window.QuitCount(), 1);
-    EXPECT_EQ(rig.Requests(), rig.RequestsAtQuit());
     EXPECT_EQ(rig.decoderOut.str().find("Bad table") != std::string::npos,
               c.decoderFault);
-    for (std::uint8_t t = 0; t < c.drives.size(); ++t) {
-      const bool written =
-          std::find(c.written.begin(), c.written.end(), t) != c.written.end();
-      EXPECT_EQ(rig.WriteOffsets(t).empty(), !written) << "drive " << int{t};
+    if (c.decoderFault) {
+      // What the failed decode left would have passed the checksum.
+      EXPECT_TRUE(ImageChecksumRule(rig.State().DecodedImage));
     }
   }
 }
