@@ -3,6 +3,7 @@
 
 #include "common/big_endian.h"
 #include "common/texts.h"
+#include "image/packed_check.h"
 
 namespace burnlet {
 namespace {
@@ -105,13 +106,12 @@ std::optional<std::string> CheckFirmware(DescriptorView descriptor,
       family == ModelFamily::C ? CheckSecondRegion(d) : CheckPlainRegion(d);
   if (refusal) return refusal;
   if (HasPackedSignature(slot)) {
-    // Only family B unpacks. The raw checksum applies to the unpacked image,
-    // which the update tests after decoding; the container's own checks
-    // belong here.
+    // Only family B unpacks. The raw checksum applies to the unpacked
+    // images, so each entry is unpacked and checked.
     if (family != ModelFamily::B) {
       return FillIn(texts::kRefusePackedFamily, {d.ModelName()});
     }
-    return std::nullopt;
+    return CheckPackedEntries(d, slot);
   }
   return CheckRawChecksum(slot);
 }

@@ -3,7 +3,8 @@
 // family (the update would upload nothing and still report success), an
 // uploaded region outside the image slot, a family C second region that does
 // not exist, a packed image for a model that would flash it still packed,
-// and a raw image that fails the checksum. The build step refuses such a
+// a packed entry that would not unpack to an image passing the checksum, and
+// a raw image that fails the checksum. The build step refuses such a
 // build; the program runs the same checks at start-up against a tampered
 // program file.
 #pragma once

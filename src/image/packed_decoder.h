@@ -5,6 +5,7 @@
 // nothing is written outside the decoder's tables and the decoded image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <span>
@@ -23,8 +24,14 @@ class PackedDecoder {
   PackedDecoder& operator=(const PackedDecoder&) = delete;
 
   // Decodes into decoded (kDecodedImageSize bytes) from the slot, using
-  // the selection that the latest SelectPackedEntry left.
-  void DecodePackedImage(std::span<const std::uint8_t> slot,
+  // the selection that the latest SelectPackedEntry left. True when the
+  // stream decoded without any fault. False, with nothing more written,
+  // after the first table fault, a stream count that would overfill a
+  // table, no window memory, or a decoded size that (with the up to 255
+  // bytes a last match may run over) does not fit decoded; decoded may then
+  // still hold an earlier decode's image, so false must count as a failed
+  // image whatever the checksum says.
+  bool DecodePackedImage(std::span<const std::uint8_t> slot,
                          const PackedSelection& selection,
                          std::span<std::uint8_t> decoded, std::ostream& out,
                          std::ostream& err);

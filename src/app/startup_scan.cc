@@ -1,0 +1,219 @@
+// The start-up scan: preparation, three passes over the DriveTable (listing
+// and boot/safe markers, vendor probe, queueing), the choice of the selected
+// drive and the administrator question.
+#include "app/startup_scan.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "app/revision_rules.h"
+#include "app/routines.h"
+#include "aspi/discovery.h"
+#include "commands/commands.h"
+#include "common/texts.h"
+
+namespace burnlet {
+
+namespace {
+
+constexpr std::uint8_t kInquiryLength = 36;
+constexpr std::uint16_t kHardwareIdSelector = 7;
+constexpr std::uint8_t kNoDrive = 0xFF;
+
+// Models whose drives show a safe mode in their product identification;
+// every other model shows a boot mode in its revision.
+bool HasSafeModeMarker(std::string_view model) {
+  return model == "HLM-410" || model == "HLM-420";
+}
+
+bool BytesEqual(std::span<const std::uint8_t> bytes, std::size_t offset,
+                std::string_view text) {
+  return std::equal(
+      text.begin(), text.end(), bytes.subspan(offset).begin(),
+      [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+}
+
+class StartupScan {
+ public:
+  explicit StartupScan(ProgramState& state)
+      : state_(state),
+        window_(state.window),
+        scan_(state.scan),
+        drives_(state.drives),
+        transport_(state.transport) {}
+
+  void Run() {
+    Prepare();
+    OpenAspi(state_.host, transport_, drives_, state_.AspiLibrary);
+    if (drives_.DriveCount == 0) {
+      ReportNoDevice();
+      return;
+    }
+    ListDrivesAndMarkers();
+    ProbeDrives();
+    if (!ChooseAndConfirm()) return;
+    state_.descriptor.ConvertImageNumbers();
+    state_.ConvertTimeout();
+    QueueDrives();
+  }
+
+ private:
+  std::span<const std::uint8_t> Buffer() { return transport_.CommandBuffer(); }
+
+  void Prepare() {
+    std::string revision(state_.descriptor.RevisionText());
+    std::transform(revision.begin(), revision.end(), revision.begin(),
+                   AsciiUpper);
+    window_.SetRevisionText(revision);
+    state_.ConvertTimeout();
+    if (HasPackedSignature(state_.slot)) scan_.PackedMode = kPackedModePacked;
+    const auto letters = state_.descriptor.Revision();
+    scan_.ImageRevLetters = {AsciiUpper(letters[0]), AsciiUpper(letters[1])};
+    if (!revision.empty()) window_.SetUpdateEnabled(true);
+  }
+
+  void ReportNoDevice() {
+    window_.SetDriveListVisible(false);
+    window_.SetButtonsVisible(false);
+    window_.ShowMessage(texts::kNoDeviceMessage, texts::kCaptionRavelin,
+                        kMbIconInformation);
+  }
+
+  // First pass: one list item per drive (a placeholder for a drive that does
+  // not answer, so item i stands for drive i) and the boot/safe marker.
+  void ListDrivesAndMarkers() {
+    for (std::uint8_t d = 0; d < drives_.DriveCount; ++d) {
+      drives_.CurrentDrive = d;
+      if (!CmdInquiry(transport_, kInquiryLength)) {
+        // Its buffer holds no answer of its own: no marker to judge.
+        window_.AddDriveItem(texts::kSilentDriveItem);
+        continue;
+      }
+      window_.AddDriveItem(DriveItemText(Buffer()));
+      if (ShowsMarker()) {
+        scan_.BootModeFound = 1;
+        preselected_ = d;
+      }
+    }
+  }
+
+  bool ShowsMarker() {
+    if (HasSafeModeMarker(state_.descriptor.ModelName())) {
+      return BytesEqual(Buffer(), 20, "SAFE");
+    }
+    return BytesEqual(Buffer(), 32, "BOOT");
+  }
+
+  // Second pass: the highest-indexed drive that answers the probe wins.
+  void ProbeDrives() {
+    for (std::uint8_t d = 0; d < drives_.DriveCount; ++d) {
+      drives_.CurrentDrive = d;
+      if (CmdVendorProbe(transport_, 0)) preselected_ = d;
+    }
+  }
+
+  // False when the scan ends here: no drive preselected, or NO to the
+  // administrator question.
+  bool ChooseAndConfirm() {
+    if (preselected_ == kNoDrive) {
+      drives_.CurrentDrive = 0;
+      window_.SelectDriveItem(0);
+      window_.SetPanelText(texts::kPanelNoCompatible);
+      return false;
+    }
+    window_.SelectDriveItem(preselected_);
+    drives_.CurrentDrive =
+        static_cast<std::uint8_t>(window_.SelectedDriveItem());
+    window_.SetButtonsVisible(true);
+    const int answer =
+        window_.ShowMessage(texts::kAdminQuestion, texts::kCaptionRavelin,
+                            kMbYesNo | kMbIconInformation);
+    if (answer == kIdNo) {
+      state_.EndProgram();
+      return false;
+    }
+    return true;
+  }
+
+  // Third pass: which drives the update takes.
+  void QueueDrives() {
+    for (std::uint8_t d = 0; d < drives_.DriveCount; ++d) {
+      drives_.CurrentDrive = d;
+      if (scan_.BootModeFound != 0) {
+        scan_.UpdateQueue.Append(d);
+        continue;
+      }
+      if (!ExamineDrive(d)) return;
+    }
+  }
+
+  // False when the scan stops at this drive.
+  bool ExamineDrive(std::uint8_t d) {
+    // A drive that does not answer is passed over rather than judged on the
+    // revision another drive reported.
+    if (!CmdInquiry(transport_, kInquiryLength)) return true;
+    CaptureDriveRevision();
+    if (scan_.DriveRevLetters[0] != scan_.ImageRevLetters[0]) return true;
+    if (!CmdVendorProbe(transport_, 0)) {
+      window_.ShowMessage(texts::kNoVendorCommand, std::nullopt, kMbOk);
+      return false;
+    }
+    ReadHardwareId();
+    if (scan_.PackedMode == kPackedModePacked) return QueuePacked(d);
+    QueueRaw(d);
+    return true;
+  }
+
+  void CaptureDriveRevision() {
+    const auto buffer = Buffer();
+    scan_.DriveRevLetters = {static_cast<char>(buffer[32]),
+                             static_cast<char>(buffer[33])};
+    scan_.DriveRevNumber = RevisionNumber(static_cast<char>(buffer[34]),
+                                          static_cast<char>(buffer[35]));
+  }
+
+  // The read's own result is not used: the id is what the buffer then holds.
+  void ReadHardwareId() {
+    CmdVendorRead(transport_, kHardwareIdSelector);
+    const auto buffer = Buffer();
+    scan_.HardwareId = {buffer[122], buffer[124], buffer[126]};
+  }
+
+  bool QueuePacked(std::uint8_t d) {
+    if (!SelectPackedEntry(state_.slot, state_.packedSelection, 1,
+                           scan_.HardwareId) &&
+        !SelectPackedEntry(state_.slot, state_.packedSelection, 2,
+                           scan_.HardwareId)) {
+      window_.ShowMessage(texts::kDeviceNotMatch, std::nullopt, kMbOk);
+      state_.EndProgram();
+      return false;
+    }
+    scan_.ImageRevNumber =
+        PackedRevisionNumber(state_.slot, state_.packedSelection);
+    scan_.UpdateQueue.Append(d);
+    return true;
+  }
+
+  void QueueRaw(std::uint8_t d) {
+    const auto revision = state_.descriptor.Revision();
+    scan_.ImageRevNumber = RevisionNumber(revision[2], revision[3]);
+    if (RevisionRulesAllow(scan_.DriveRevLetters[0], scan_.DriveRevNumber,
+                           scan_.ImageRevNumber)) {
+      scan_.UpdateQueue.Append(d);
+    }
+  }
+
+  ProgramState& state_;
+  Window& window_;
+  ScanState& scan_;
+  DriveList& drives_;
+  Transport& transport_;
+  std::uint8_t preselected_ = kNoDrive;
+};
+
+}  // namespace
+
+void RunStartupScan(ProgramState& state) { StartupScan(state).Run(); }
+
+}  // namespace burnlet

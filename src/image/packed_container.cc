@@ -1,0 +1,107 @@
+// Selection of a packed entry by hardware id, and the entry's revision
+// digits. Every header byte is read through SlotByte, so an entry that lies
+// partly or wholly past the slot is refused instead of read out of bounds.
+#include "image/packed_container.h"
+
+#include <cstddef>
+#include <limits>
+
+#include "image/firmware.h"
+
+namespace burnlet {
+namespace {
+
+constexpr std::uint32_t kHeaderSize = 48;
+constexpr std::uint32_t kDecodedSizeField = 20;
+constexpr std::uint32_t kPackedSizeField = 26;
+constexpr std::uint32_t kVersionFieldStart = 32;
+constexpr std::uint32_t kVersionFieldLast = 47;
+constexpr std::uint8_t kVersionMarker = 0xA3;
+constexpr std::uint32_t kIdOffsets[3] = {14, 16, 18};
+// The digits lie 2 and 3 bytes after the version position.
+constexpr std::uint32_t kFirstDigit = 2;
+constexpr std::uint32_t kLastDigit = 3;
+
+// A slot byte, or 0 for an offset past the slot's end.
+std::uint8_t SlotByte(std::span<const std::uint8_t> slot,
+                      std::uint64_t offset) {
+  return offset < slot.size() ? slot[static_cast<std::size_t>(offset)] : 0;
+}
+
+std::uint32_t SlotBigEndian32(std::span<const std::uint8_t> slot,
+                              std::uint64_t offset) {
+  std::uint32_t value = 0;
+  for (std::uint64_t k = 0; k < 4; ++k) {
+    value = (value << 8) | SlotByte(slot, offset + k);
+  }
+  return value;
+}
+
+bool Fits(std::span<const std::uint8_t> slot, std::uint64_t offset,
+          std::uint64_t length) {
+  return offset <= slot.size() && length <= slot.size() - offset;
+}
+
+// The last 0xA3 among header bytes 47 down to 32 marks the digits; without
+// one they sit at header bytes 34 and 35.
+std::uint64_t FindVersionPosition(std::span<const std::uint8_t> slot,
+                                  std::uint64_t entry) {
+  for (std::uint32_t m = kVersionFieldLast; m >= kVersionFieldStart; --m) {
+    if (SlotByte(slot, entry + m) == kVersionMarker) return entry + m + 1;
+  }
+  return entry + kVersionFieldStart;
+}
+
+// Offsets are kept in 32 bits; anything that would not fit lies past any
+// slot, so it saturates instead of wrapping back into the slot.
+std::uint32_t Saturate(std::uint64_t value) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(value < kMax ? value : kMax);
+}
+
+}  // namespace
+
+bool SelectPackedEntry(std::span<const std::uint8_t> slot,
+                       PackedSelection& selection, std::uint8_t which,
+                       const HardwareId& drive) {
+  const std::uint64_t entry = which == 1 ? 0 : selection.nextEntryOffset;
+  const std::uint32_t packedSize =
+      SlotBigEndian32(slot, entry + kPackedSizeField);
+  const std::uint64_t versionPosition = FindVersionPosition(slot, entry);
+
+  selection.readOffset = Saturate(entry + kHeaderSize);
+  selection.decodedSize = SlotBigEndian32(slot, entry + kDecodedSizeField);
+  selection.remainingPacked = packedSize;
+  selection.versionPosition = Saturate(versionPosition);
+  selection.nextEntryOffset = Saturate(std::uint64_t{kHeaderSize} + packedSize);
+
+  // An entry whose header or revision digits do not lie wholly inside the
+  // slot is no entry at all. Compressed data that runs past the slot is
+  // read as zeros by the decoder, and the checksum test judges the result.
+  if (!Fits(slot, entry, kHeaderSize) ||
+      !Fits(slot, versionPosition, kLastDigit + 1)) {
+    return false;
+  }
+  // Nor is one too small to be judged by the image checksum: the bytes it
+  // would not decode are an earlier drive's image or zeros, and zeros pass.
+  // This is what the zero padding after a single entry looks like to a drive
+  // whose id bytes are 0.
+  if (selection.decodedSize < kChecksumRange) return false;
+  for (std::size_t k = 0; k < drive.size(); ++k) {
+    if (SlotByte(slot, entry + kIdOffsets[k]) != drive[k]) return false;
+  }
+  return true;
+}
+
+std::uint8_t PackedRevisionNumber(std::span<const std::uint8_t> slot,
+                                  const PackedSelection& selection) {
+  // The digits are stored bit-inverted; read, they are used like the
+  // descriptor's revision digits.
+  const auto digit = [&](std::uint32_t k) {
+    return static_cast<char>(static_cast<std::uint8_t>(
+        ~SlotByte(slot, std::uint64_t{selection.versionPosition} + k)));
+  };
+  return RevisionNumber(digit(kFirstDigit), digit(kLastDigit));
+}
+
+}  // namespace burnlet

@@ -1,0 +1,60 @@
+// Settle, poll and refresh after a drive's update.
+#include "update/after_drive.h"
+
+#include "app/routines.h"
+#include "common/texts.h"
+
+namespace burnlet {
+
+namespace {
+
+constexpr Milliseconds kSettleWait{5000};
+constexpr Milliseconds kRetryWait{1000};
+constexpr int kInquiryRetries = 3;
+constexpr std::uint8_t kUnitAttention = 0x06;
+
+// Repeats TEST UNIT READY back to back while the drive reports UNIT
+// ATTENTION (sense byte 2 exactly 6), at most kMaxUnitAttentionPolls times.
+void PollUnitAttention(RunContext& run) {
+  for (int attempt = 0; attempt < kMaxUnitAttentionPolls; ++attempt) {
+    if (run.TestUnitReady()) return;
+    if (run.state.Ended() || run.Sense()[2] != kUnitAttention) return;
+  }
+}
+
+void RefreshDriveItem(RunContext& run) {
+  run.window.SetDriveItemText(run.drive, DriveItemText(run.Buffer()));
+  run.window.SelectDriveItem(run.drive);
+  run.window.FocusDriveList();
+}
+
+// The drive answers INQUIRY again; a late answer leaves its item as it was.
+bool ConfirmDriveAnswers(RunContext& run) {
+  if (run.Inquiry()) {
+    RefreshDriveItem(run);
+    return true;
+  }
+  if (!run.Pump(kRetryWait)) return false;
+  for (int retry = 0; retry < kInquiryRetries; ++retry) {
+    if (run.Inquiry()) return true;
+  }
+  if (run.state.Ended()) return false;
+  run.EndRun(texts::kFlashMayError, std::nullopt, kMbOk, SystemMenu::PutBack);
+  return false;
+}
+
+}  // namespace
+
+bool AfterDrive(RunContext& run) {
+  if (!run.Pump(kSettleWait)) return false;
+  run.state.transport.LongCommandFlag = 0;
+  const int max = run.window.Progress().max;
+  run.window.SetProgressPosition(max * 4 / 5);
+  PollUnitAttention(run);
+  if (run.state.Ended()) return false;
+  run.window.SetProgressPosition(max);
+  run.window.SetStatusText(texts::kStatusSuccess);
+  return ConfirmDriveAnswers(run);
+}
+
+}  // namespace burnlet

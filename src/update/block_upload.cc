@@ -1,0 +1,25 @@
+// The block upload shared by every model family.
+#include "update/block_upload.h"
+
+#include "app/routines.h"
+#include "common/texts.h"
+
+namespace burnlet {
+
+bool BlockUpload(RunContext& run, std::uint32_t start, std::uint32_t length,
+                 std::span<const std::uint8_t> source) {
+  const std::uint32_t blockSize = run.descriptor.BlockSize();
+  const std::uint32_t blocks = length / blockSize;
+  for (std::uint32_t i = 0; i < blocks; ++i) {
+    const std::uint32_t offset = start + i * blockSize;
+    CopyBytes(source, offset, blockSize, run.WritableBuffer());
+    if (!run.VendorWrite(offset, blockSize)) {
+      if (run.state.Ended()) return false;
+      run.EndRun(texts::kError911, std::nullopt, kMbOk, SystemMenu::PutBack);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace burnlet

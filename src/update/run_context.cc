@@ -1,0 +1,86 @@
+// Commands addressed to the run's drive and the ways a run ends.
+#include "update/run_context.h"
+
+#include "commands/commands.h"
+#include "common/texts.h"
+
+namespace burnlet {
+
+namespace {
+constexpr std::uint8_t kInquiryLength = 36;
+constexpr std::uint16_t kHardwareIdSelector = 7;
+}  // namespace
+
+RunContext::RunContext(ProgramState& programState)
+    : state(programState),
+      window(programState.window),
+      descriptor(programState.descriptor) {}
+
+bool RunContext::Address() {
+  if (state.Ended()) return false;
+  state.drives.CurrentDrive = drive;
+  return true;
+}
+
+bool RunContext::Inquiry() {
+  return Address() && CmdInquiry(state.transport, kInquiryLength);
+}
+
+bool RunContext::TestUnitReady() {
+  return Address() && CmdTestUnitReady(state.transport);
+}
+
+bool RunContext::StartStop(std::uint8_t control) {
+  return Address() && CmdStartStop(state.transport, control, 0);
+}
+
+bool RunContext::VendorRead() {
+  return Address() && CmdVendorRead(state.transport, kHardwareIdSelector);
+}
+
+bool RunContext::VendorWrite(std::uint32_t offset, std::uint32_t length) {
+  return Address() && CmdVendorWrite(state.transport, offset, length);
+}
+
+bool RunContext::VendorCommit() {
+  return Address() && CmdVendorCommit(state.transport, descriptor.CommitMode());
+}
+
+std::span<const std::uint8_t> RunContext::Buffer() {
+  return state.transport.CommandBuffer();
+}
+
+std::span<std::uint8_t> RunContext::WritableBuffer() {
+  return state.transport.CommandBuffer();
+}
+
+const std::array<std::uint8_t, kSenseLength>& RunContext::Sense() const {
+  return state.transport.SenseData();
+}
+
+bool RunContext::Pump(Milliseconds duration) {
+  state.PumpDelay(duration);
+  return !state.Ended();
+}
+
+bool RunContext::AskYes(std::string_view question) {
+  return window.ShowMessage(question, texts::kCaptionRavelin,
+                            kMbYesNo | kMbIconInformation) != kIdNo;
+}
+
+void RunContext::EndRun(std::string_view text,
+                        std::optional<std::string_view> caption,
+                        std::uint32_t style, SystemMenu menu) {
+  window.ShowMessage(text, caption, style);
+  if (menu == SystemMenu::PutBack) window.SetSystemMenu(true);
+  state.EndProgram();
+}
+
+void RunContext::EndRunClosingWindow(std::string_view text) {
+  window.ShowMessage(text, std::nullopt, kMbOk);
+  window.Close();
+  window.SetSystemMenu(true);
+  state.EndProgram();
+}
+
+}  // namespace burnlet

@@ -1,0 +1,65 @@
+// What every step of an update run shares: the program's state, the drive the
+// run is on, the run's own revision number and reference byte, the commands
+// addressed to that drive, and the ways a run ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "app/program_state.h"
+
+namespace burnlet {
+
+// Whether biSystemMenu is put back before the program ends.
+enum class SystemMenu { Leave, PutBack };
+
+class RunContext {
+ public:
+  explicit RunContext(ProgramState& programState);
+
+  ProgramState& state;
+  Window& window;
+  const FirmwareDescriptor& descriptor;
+
+  // The DriveTable index of the drive being updated, kept apart from
+  // CurrentDrive, which the drive list can change while messages are pumped.
+  std::uint8_t drive = 0;
+  // The run's own number of the drive's revision, 0 until its first capture.
+  std::uint8_t DriveRevNumber = 0;
+  // Family C compares this with two image bytes; no step sets it.
+  std::uint8_t referenceByte = 0;
+
+  // Commands to the run's drive. Each points CurrentDrive at it first, and
+  // none is sent once the program has ended (it then reports failure).
+  bool Inquiry();
+  bool TestUnitReady();
+  bool StartStop(std::uint8_t control);
+  bool VendorRead();
+  bool VendorWrite(std::uint32_t offset, std::uint32_t length);
+  bool VendorCommit();
+
+  std::span<const std::uint8_t> Buffer();
+  std::span<std::uint8_t> WritableBuffer();
+  const std::array<std::uint8_t, kSenseLength>& Sense() const;
+
+  // Waits with the window responsive; false when the program ended meanwhile.
+  bool Pump(Milliseconds duration);
+
+  // A question with Yes and No; only IDNO counts as NO.
+  bool AskYes(std::string_view question);
+
+  // Ends the run: the message, biSystemMenu as the failure calls for, and
+  // EndProgram.
+  void EndRun(std::string_view text, std::optional<std::string_view> caption,
+              std::uint32_t style, SystemMenu menu);
+  // Ends the run after a failed commit: the message, the window closed,
+  // biSystemMenu put back and EndProgram (which the close handler runs too).
+  void EndRunClosingWindow(std::string_view text);
+
+ private:
+  bool Address();
+};
+
+}  // namespace burnlet

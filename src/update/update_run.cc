@@ -1,0 +1,77 @@
+// The start of the run and the per-drive sequence.
+#include "update/update_run.h"
+
+#include "common/texts.h"
+#include "image/firmware_check.h"
+#include "update/after_drive.h"
+#include "update/drive_checks.h"
+#include "update/model_families.h"
+#include "update/restart.h"
+#include "update/run_context.h"
+
+namespace burnlet {
+
+namespace {
+
+// Locks the window for the run: no second start, no exit, no close box and
+// no change of drive while the run is under way.
+void LockWindow(Window& window) {
+  window.SetUpdateEnabled(false);
+  window.SetExitEnabled(false);
+  window.SetSystemMenu(false);
+  window.SetTimerEnabled(TimerId::Timer2, true);
+  window.SetDriveListEnabled(false);
+}
+
+// False when the run ended before any drive was taken.
+bool StartRun(RunContext& run) {
+  LockWindow(run.window);
+  if (run.state.scan.UpdateQueue.count == 0) {
+    run.EndRun(texts::kDeviceNotMatch, std::nullopt, kMbOk, SystemMenu::Leave);
+    return false;
+  }
+  // A model in no family would upload nothing and still report success; a
+  // descriptor whose regions do not fit would copy from outside the image.
+  if (const auto refusal =
+          CheckFirmware(run.state.descriptorBytes, run.state.slot)) {
+    run.EndRun(std::string(texts::kDescriptorRefused) + *refusal,
+               texts::kCaptionRavelin, kMbIconInformation, SystemMenu::PutBack);
+    return false;
+  }
+  return true;
+}
+
+void SelectNextDrive(RunContext& run) {
+  run.window.SetProgressEnabled(true);
+  run.drive = run.state.scan.UpdateQueue.TakeLast();
+  run.state.drives.CurrentDrive = run.drive;
+  run.window.SelectDriveItem(run.drive);
+}
+
+void ShowUploadStarts(RunContext& run) {
+  run.window.SetProgressRange(
+      0, static_cast<int>(run.descriptor.TimeoutSeconds()));
+  run.window.SetStatusText(texts::kStatusUpload);
+}
+
+// False when the run ended at this drive.
+bool UpdateOneDrive(RunContext& run) {
+  SelectNextDrive(run);
+  if (!CheckDrive(run)) return false;
+  ShowUploadStarts(run);
+  return UploadForFamily(run) && AfterDrive(run);
+}
+
+}  // namespace
+
+void RunUpdate(ProgramState& state) {
+  RunContext run(state);
+  if (!StartRun(run)) return;
+  const std::uint8_t total = state.scan.UpdateQueue.count;
+  for (std::uint8_t done = 0; done < total; ++done) {
+    if (!UpdateOneDrive(run)) return;
+  }
+  CompleteAndRestart(state);
+}
+
+}  // namespace burnlet

@@ -1,0 +1,209 @@
+// Entry selection in a packed slot: which entry a drive gets, where its data
+// starts, where its revision digits are read, and entries that would reach
+// past the slot.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "container_writer.h"
+#include "image/firmware.h"
+#include "image/packed_container.h"
+
+namespace burnlet {
+namespace {
+
+using pack::PackedEntryInput;
+
+PackedEntryInput Entry(HardwareId id, std::size_t streamSize,
+                       std::array<char, 2> digits = {'4', '2'}) {
+  PackedEntryInput entry;
+  entry.id = id;
+  entry.digits = digits;
+  entry.decodedSize = 0x1A0000;
+  entry.stream.assign(streamSize, 0x5C);
+  return entry;
+}
+
+std::vector<std::uint8_t> Slot(const std::vector<PackedEntryInput>& entries) {
+  std::vector<std::uint8_t> slot = pack::LayOutPackedImage(entries);
+  slot.resize(kImageSlotSize, 0);
+  return slot;
+}
+
+// The entry a drive gets: SelectPackedEntry(1), and (2) only if that fails.
+int EntryFor(std::span<const std::uint8_t> slot, const HardwareId& drive,
+             PackedSelection& selection) {
+  if (SelectPackedEntry(slot, selection, 1, drive)) return 1;
+  if (SelectPackedEntry(slot, selection, 2, drive)) return 2;
+  return 0;
+}
+
+constexpr HardwareId kIdA = {0x11, 0x22, 0x33};
+constexpr HardwareId kIdB = {0x11, 0x22, 0x34};
+
+TEST(PackedContainerTest, DriveGetsTheFirstEntryThatCarriesItsId) {
+  struct Case {
+    HardwareId first, second, drive;
+    int expected;
+  };
+  const Case cases[] = {
+      {kIdA, kIdB, kIdA, 1},
+      {kIdA, kIdB, kIdB, 2},
+      {kIdA, kIdA, kIdA, 1},  // both match: the first wins
+      {kIdA, kIdB, {0x11, 0x23, 0x33}, 0},
+      {kIdA, kIdB, {0x10, 0x22, 0x33}, 0},
+  };
+  for (const Case& c : cases) {
+    const auto slot = Slot({Entry(c.first, 100), Entry(c.second, 50)});
+    PackedSelection selection;
+    EXPECT_EQ(EntryFor(slot, c.drive, selection), c.expected);
+  }
+}
+
+TEST(PackedContainerTest, SelectionDescribesTheChosenEntry) {
+  auto first = Entry(kIdA, 1234, {'1', '7'});
+  auto second = Entry(kIdB, 777, {'9', '0'});
+  first.decodedSize = 0x1A0000;
+  second.decodedSize = 0x1B0020;
+  const auto slot = Slot({first, second});
+  PackedSelection selection;
+
+  ASSERT_EQ(EntryFor(slot, kIdA, selection), 1);
+  EXPECT_EQ(selection.readOffset, 48u);
+  EXPECT_EQ(selection.remainingPacked, 1234u);
+  EXPECT_EQ(selection.decodedSize, 0x1A0000u);
+  EXPECT_EQ(selection.nextEntryOffset, 48u + 1234u);
+  EXPECT_EQ(PackedRevisionNumber(slot, selection), 17);
+
+  ASSERT_EQ(EntryFor(slot, kIdB, selection), 2);
+  EXPECT_EQ(selection.readOffset, 96u + 1234u);
+  EXPECT_EQ(selection.remainingPacked, 777u);
+  EXPECT_EQ(selection.decodedSize, 0x1B0020u);
+  EXPECT_EQ(PackedRevisionNumber(slot, selection), 90);
+}
+
+TEST(PackedContainerTest, BytesBetweenTheIdBytesPlayNoPart) {
+  auto slot = Slot({Entry(kIdA, 10)});
+  for (std::size_t offset : {15u, 17u, 19u}) slot[offset] = 0xA5;
+  PackedSelection selection;
+  EXPECT_TRUE(SelectPackedEntry(slot, selection, 1, kIdA));
+}
+
+// Revision digits: the last 0xA3 among header bytes 47..32 marks them.
+TEST(PackedContainerTest, DigitsFollowTheLastVersionMarker) {
+  struct Case {
+    std::vector<std::size_t> markers;  // header offsets holding 0xA3
+    std::size_t digitsAt;
+  };
+  const Case cases[] = {
+      {{}, 34},                        // no marker: bytes 34 and 35
+      {{32}, 35},     {{33, 40}, 43},  // two markers: the later one
+      {{47}, 50},                      // digits inside the compressed data
+      {{44, 46}, 49},
+  };
+  for (const Case& c : cases) {
+    auto slot = Slot({Entry(kIdA, 64)});
+    std::fill(slot.begin() + 32, slot.begin() + 48, 0x00);
+    for (std::size_t m : c.markers) slot[m] = 0xA3;
+    slot[c.digitsAt] = static_cast<std::uint8_t>(~'6');
+    slot[c.digitsAt + 1] = static_cast<std::uint8_t>(~'3');
+    PackedSelection selection;
+    ASSERT_TRUE(SelectPackedEntry(slot, selection, 1, kIdA));
+    EXPECT_EQ(PackedRevisionNumber(slot, selection), 63)
+        << "digits at " << c.digitsAt;
+  }
+}
+
+TEST(PackedContainerTest, RevisionDigitsAreNotChecked) {
+  // Like the descriptor's digits: any byte yields a number, in 8 bits.
+  auto slot = Slot({Entry(kIdA, 8, {'A', '0'})});
+  PackedSelection selection;
+  SelectPackedEntry(slot, selection, 1, kIdA);
+  EXPECT_EQ(PackedRevisionNumber(slot, selection),
+            static_cast<std::uint8_t>(10 * ('A' - '0')));
+}
+
+void PutBigEndian32(std::vector<std::uint8_t>& slot, std::size_t at,
+                    std::uint32_t value) {
+  for (int k = 3; k >= 0; --k, value >>= 8) {
+    slot[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value);
+  }
+}
+
+// Entries that would reach past the slot are no match, and nothing outside
+// the slot is read (the slot is a vector of exactly the slot's size, so a
+// sanitizer build catches a stray read). Each case puts the drive's id where
+// the second entry's id bytes would be read if the entry were taken, with a
+// decoded size that would let it match.
+TEST(PackedContainerTest, EntriesPastTheSlotAreNoMatch) {
+  struct Case {
+    const char* what;
+    std::uint32_t firstPackedSize;
+    std::optional<std::size_t> idAt;  // an entry offset given kIdB's bytes
+    bool markerAt47;
+  };
+  const Case cases[] = {
+      {"second entry starts past the slot", 0x200000, std::nullopt, false},
+      {"second header cut off by the slot's end", 0x200000 - 48 - 30,
+       0x200000 - 30, false},
+      {"next offset would wrap to 0", 0xFFFFFFD0, 0, false},
+      {"next offset would wrap to 47", 0xFFFFFFFF, 47, false},
+      {"header fits, digits past the slot", 0x200000 - 96, 0x200000 - 48, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto slot = Slot({Entry(kIdB, 8)});
+    PutBigEndian32(slot, 26, c.firstPackedSize);
+    if (c.idAt) {
+      for (std::size_t k = 0; k < 3; ++k) slot[*c.idAt + 14 + 2 * k] = kIdB[k];
+      PutBigEndian32(slot, *c.idAt + 20, 0x1A0000);
+      if (c.markerAt47) slot[*c.idAt + 47] = 0xA3;  // digits at 50 and 51
+    }
+    PackedSelection selection;
+    ASSERT_TRUE(SelectPackedEntry(slot, selection, 1, kIdB));
+    EXPECT_FALSE(SelectPackedEntry(slot, selection, 2, kIdB));
+    PackedRevisionNumber(slot, selection);  // reads nothing past the slot
+  }
+}
+
+// An entry must decode at least the range the image checksum judges, or the
+// checksum would judge bytes it never wrote. In particular the zero padding
+// after a single entry is no second entry for a drive whose id is 0.
+TEST(PackedContainerTest, EntriesTooSmallToBeCheckedAreNoMatch) {
+  constexpr HardwareId kZeroId = {0, 0, 0};
+  auto small = Entry(kZeroId, 16);
+  small.decodedSize = kChecksumRange - 1;
+  auto checked = Entry(kZeroId, 16);
+  checked.decodedSize = kChecksumRange;
+  struct Case {
+    const char* what;
+    std::vector<PackedEntryInput> entries;
+    int expected;
+  };
+  const Case cases[] = {
+      {"single entry, zeros after it", {Entry(kIdA, 100)}, 0},
+      {"second entry one byte short", {Entry(kIdA, 100), small}, 0},
+      {"second entry just large enough", {Entry(kIdA, 100), checked}, 2},
+  };
+  for (const Case& c : cases) {
+    const auto slot = Slot(c.entries);
+    PackedSelection selection;
+    EXPECT_EQ(EntryFor(slot, kZeroId, selection), c.expected) << c.what;
+  }
+}
+
+TEST(PackedContainerTest, SecondEntryEndingAtTheSlotsEndIsFound) {
+  auto slot = Slot({Entry(kIdA, 8)});
+  PutBigEndian32(slot, 26, 0x200000 - 96);
+  const auto header = pack::EntryHeader(Entry(kIdB, 0, {'0', '5'}));
+  std::copy(header.begin(), header.end(), slot.end() - 48);
+  PackedSelection selection;
+  ASSERT_EQ(EntryFor(slot, kIdB, selection), 2);
+  EXPECT_EQ(selection.readOffset, 0x200000u);
+  EXPECT_EQ(PackedRevisionNumber(slot, selection), 5);
+}
+
+}  // namespace
+}  // namespace burnlet

@@ -1,0 +1,84 @@
+// Our packer's streams decoded by an independent decoder of the same format
+// (lhasa's "-lh4-" method) and by ours; both must give back the original.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+extern "C" {
+#include <lha_decoder.h>
+}
+
+#include "decode_harness.h"
+#include "sample_images.h"
+#include "stream_encoder.h"
+
+namespace burnlet {
+namespace {
+
+struct Feed {
+  std::span<const std::uint8_t> stream;
+  std::size_t pos = 0;
+};
+
+std::size_t ReadFeed(void* buf, std::size_t len, void* data) {
+  auto* feed = static_cast<Feed*>(data);
+  const std::size_t n = std::min(len, feed->stream.size() - feed->pos);
+  std::memcpy(buf, feed->stream.data() + feed->pos, n);
+  feed->pos += n;
+  return n;
+}
+
+std::vector<std::uint8_t> DecodeWithLhasa(std::span<const std::uint8_t> stream,
+                                          std::size_t size) {
+  char name[] = "-lh4-";
+  LHADecoderType* type = lha_decoder_for_name(name);
+  EXPECT_NE(type, nullptr);
+  if (type == nullptr) return {};
+  Feed feed{stream};
+  LHADecoder* decoder = lha_decoder_new(type, ReadFeed, &feed, size);
+  std::vector<std::uint8_t> out(size);
+  std::size_t got = 0;
+  while (got < size) {
+    const std::size_t n =
+        lha_decoder_read(decoder, out.data() + got, size - got);
+    if (n == 0) break;
+    got += n;
+  }
+  lha_decoder_free(decoder);
+  out.resize(got);
+  return out;
+}
+
+TEST(LhasaCrossCheckTest, BothDecodersGiveBackTheOriginal) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> data;
+  };
+  const Case cases[] = {
+      {"one byte", {0x42}},
+      {"tiny file", {'K', 'O', 'T', '\n', 'K', 'O', 'T', '\n', 'x'}},
+      {"random bytes", samples::RandomBytes(300000)},
+      {"highly repetitive", samples::RepetitiveBytes(500000)},
+      {"one byte value", std::vector<std::uint8_t>(200000, 0xFF)},
+      {"firmware-like image", samples::FirmwareLikeImage(0x1A0000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto stream = pack::EncodeStream(c.data);
+    const auto size = static_cast<std::uint32_t>(c.data.size());
+
+    EXPECT_TRUE(DecodeWithLhasa(stream, size) == c.data);
+
+    const samples::DecodeRun ours = samples::DecodeStream(stream, size);
+    EXPECT_TRUE(ours.ok);
+    EXPECT_EQ(ours.out, "");
+    EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), ours.decoded.begin()));
+  }
+}
+
+}  // namespace
+}  // namespace burnlet

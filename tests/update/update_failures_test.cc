@@ -1,0 +1,242 @@
+// Every way an update run fails: the message with its caption and buttons,
+// whether the system menu is put back, whether the window is closed, and
+// that the program ends with nothing sent after it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/texts.h"
+#include "image/firmware_check.h"
+#include "program_rig.h"
+#include "sim/core/sense.h"
+#include "sim/core/virtual_drive.h"
+
+namespace burnlet::testing {
+namespace {
+
+sim::Fault Fail(std::vector<std::uint8_t> prefix, std::uint32_t occurrence,
+                bool fromOn = false) {
+  sim::Fault fault;
+  fault.commandPrefix = std::move(prefix);
+  fault.occurrence = occurrence;
+  fault.fromOn = fromOn;
+  fault.status = sim::kStatusError;
+  fault.sense = sim::FixedSense(sim::kSenseHardwareError, 0);
+  return fault;
+}
+
+struct Failure {
+  const char* name;
+  // Changes the firmware, the drives and the answers from the defaults: one
+  // family B drive "TB10" that takes "TB20".
+  std::function<void(FirmwareSpec&, std::vector<sim::DriveConfig>&)> setup;
+  std::string answerNoTo;  // empty: every question answered Yes
+  std::function<void(std::vector<std::uint8_t>&)> changeSlot;
+  std::string_view text;
+  std::optional<std::string_view> caption;
+  std::uint32_t style;
+  bool putBack;
+  bool closed;
+};
+
+void RunFailure(const Failure& f) {
+  FirmwareSpec spec;
+  std::vector<sim::DriveConfig> drives = {LumetraDrive("TB10")};
+  if (f.setup) f.setup(spec, drives);
+  auto slot = MakeRawSlot();
+  if (f.changeSlot) f.changeSlot(slot);
+  ProgramRig rig(spec, OneAdapter(drives), slot);
+  if (!f.answerNoTo.empty()) rig.window.Answer(f.answerNoTo, kIdNo);
+  rig.Start();
+  ASSERT_EQ(rig.window.QuitCount(), 0) << "the scan ended the program";
+  ASSERT_TRUE(rig.window.UpdateEnabled());
+  const auto boxesBefore = rig.window.Messages().size();
+  rig.ClickUpdate();
+
+  const auto& boxes = rig.window.Messages();
+  ASSERT_GT(boxes.size(), boxesBefore);
+  const auto& box = boxes.back();
+  EXPECT_EQ(box.text, f.text);
+  EXPECT_EQ(box.caption,
+            f.caption ? std::optional<std::string>(*f.caption) : std::nullopt);
+  EXPECT_EQ(box.style, f.style);
+  EXPECT_EQ(rig.window.SystemMenu(), f.putBack);
+  EXPECT_EQ(rig.window.Closed(), f.closed);
+  // Closing runs the close handler, which ends the program a second time.
+  EXPECT_EQ(rig.window.QuitCount(), f.closed ? 2 : 1);
+  EXPECT_EQ(rig.host.FreedLibraries().size(), 1u);
+  EXPECT_EQ(rig.Requests(), rig.RequestsAtQuit());
+  EXPECT_FALSE(
+      rig.window.Logged("message: " + std::string(texts::kRestartQuestion)));
+  EXPECT_FALSE(rig.window.UpdateEnabled());
+  EXPECT_FALSE(rig.window.ExitEnabled());
+}
+
+void SetModel(FirmwareSpec& spec, const char* model, std::uint8_t mode = 0,
+              std::uint32_t length = 0x1A0000) {
+  spec.model = model;
+  spec.commitMode = mode;
+  spec.imageLength = length;
+}
+
+TEST(UpdateFailures, EveryMessageOfTheFailureTable) {
+  using Drives = std::vector<sim::DriveConfig>;
+  const auto none = std::nullopt;
+  const std::string_view ravelin = texts::kCaptionRavelin;
+  const std::vector<Failure> failures = {
+      {"empty queue", [](FirmwareSpec&, Drives& d) { d[0].revision = "TB45"; },
+       "", nullptr, texts::kDeviceNotMatch, none, 0x00, false, false},
+      {"brand", [](FirmwareSpec&, Drives& d) { d[0].vendor = "ACME"; }, "",
+       nullptr, texts::kBrandMismatch, ravelin, 0x40, true, false},
+      // The capture INQUIRY fails, so the letters are those the scan last
+      // saw: drive 1's, of another series.
+      {"series",
+       [](FirmwareSpec&, Drives& d) {
+         d[0].faults.push_back(Fail({0x12}, 4));
+         d.push_back(LumetraDrive("XA10"));
+       },
+       "", nullptr, texts::kSeriesMismatch, ravelin, 0x40, true, false},
+      {"older, No", [](FirmwareSpec&, Drives& d) { d[0].revision = "TB25"; },
+       std::string(texts::kOlderQuestion), nullptr, texts::kOlderQuestion,
+       ravelin, 0x44, true, false},
+      {"same, No", [](FirmwareSpec&, Drives& d) { d[0].revision = "TB20"; },
+       std::string(texts::kSameQuestion), nullptr, texts::kSameQuestion,
+       ravelin, 0x44, true, false},
+      {"medium, No", [](FirmwareSpec&, Drives& d) { d[0].medium = true; },
+       std::string(texts::kEjectQuestion), nullptr, texts::kEjectQuestion,
+       ravelin, 0x44, false, false},
+      {"write",
+       [](FirmwareSpec&, Drives& d) {
+         d[0].faults.push_back(Fail({0xF3, 0x0F, 0x82}, 7));
+       },
+       "", nullptr, texts::kError911, none, 0x00, true, false},
+      {"family A commit",
+       [](FirmwareSpec& s, Drives& d) {
+         SetModel(s, "PRA-536");
+         d[0].commit.succeeds = false;
+       },
+       "", nullptr, texts::kError972, none, 0x00, true, true},
+      {"family B commit",
+       [](FirmwareSpec&, Drives& d) { d[0].commit.succeeds = false; }, "",
+       nullptr, texts::kError975, none, 0x00, true, true},
+      {"family C second region commit",
+       [](FirmwareSpec& s, Drives& d) {
+         SetModel(s, "PRC-753", 9, 0x1C0000);
+         d[0].commit.succeeds = false;
+       },
+       "", nullptr, texts::kError977, none, 0x00, true, true},
+      {"family C main commit",
+       [](FirmwareSpec& s, Drives& d) {
+         SetModel(s, "PRC-753", 0);
+         d[0].commit.succeeds = false;
+       },
+       "", nullptr, texts::kError977, none, 0x00, true, true},
+      {"family C reference 978",
+       [](FirmwareSpec& s, Drives&) { SetModel(s, "PRC-751", 1, 0x1C0000); },
+       "", [](std::vector<std::uint8_t>& slot) { slot[0x1B0017] = 1; },
+       texts::kError978, none, 0x00, false, false},
+      {"family C reference 979",
+       [](FirmwareSpec& s, Drives&) { SetModel(s, "PRC-751", 5, 0x1C0000); },
+       "",
+       [](std::vector<std::uint8_t>& slot) {
+         slot[0x19FFEE] = 1;
+         FixChecksum(slot);
+       },
+       texts::kError979, none, 0x00, false, false},
+      {"no answer after the update",
+       [](FirmwareSpec&, Drives& d) {
+         d[0].faults.push_back(Fail({0x12}, 5, true));
+       },
+       "", nullptr, texts::kFlashMayError, none, 0x00, true, false},
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.name);
+    RunFailure(f);
+  }
+}
+
+// A commit error shows its message, closes the window (whose close handler
+// ends the program), puts the system menu back and ends the program again.
+TEST(UpdateFailures, CommitErrorOrder) {
+  sim::DriveConfig drive = LumetraDrive("TB10");
+  drive.commit.succeeds = false;
+  ProgramRig rig({}, OneAdapter({drive}));
+  rig.StartAndUpdate();
+  const int message =
+      rig.window.Find("message: " + std::string(texts::kError975));
+  ASSERT_GE(message, 0);
+  const std::vector<std::string> expected = {"close", "quit", "system menu: on",
+                                             "quit"};
+  const auto& log = rig.window.Log();
+  ASSERT_EQ(log.size(), static_cast<std::size_t>(message) + 2 + 4);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()), expected);
+}
+
+// Family C's second region commit fails at once: no wait, no verification.
+TEST(UpdateFailures, SecondRegionCommitIsNotVerified) {
+  sim::DriveConfig drive = LumetraDrive("TB10");
+  drive.commit.succeeds = false;
+  drive.commit.programs = true;
+  drive.commit.revisionAfter = "TB20";
+  FirmwareSpec spec;
+  SetModel(spec, "PRC-752", 1, 0x1C0000);
+  ProgramRig rig(spec, OneAdapter({drive}));
+  rig.StartAndUpdate();
+  EXPECT_EQ(rig.Commands(rig.RunStart()).back(), "t0 commit");
+  EXPECT_TRUE(rig.window.Logged("message: " + std::string(texts::kError977)));
+}
+
+// A build the start-up check would refuse never gets a run either: the run
+// refuses before anything is sent. The scan runs here without that check.
+TEST(UpdateFailures, InconsistentDescriptorIsRefusedBeforeAnythingIsSent) {
+  struct Case {
+    const char* name;
+    FirmwareSpec spec;
+    std::string reason;
+  };
+  auto spec = [](const char* model, std::uint8_t mode, std::uint16_t start,
+                 std::uint32_t length, std::uint16_t block) {
+    FirmwareSpec s;
+    s.model = model;
+    s.commitMode = mode;
+    s.imageStart = start;
+    s.imageLength = length;
+    s.blockSize = block;
+    return s;
+  };
+  const std::vector<Case> cases = {
+      {"model in no family", spec("PRX-999", 0, 0, 0x1A0000, 0x8000),
+       FillIn(texts::kRefuseModel, {"PRX-999"})},
+      {"block size 0", spec("PRB-644", 0, 0, 0x1A0000, 0),
+       FillIn(texts::kRefuseBlockSize, {"0x0"})},
+      {"range past the slot", spec("PRA-531", 0, 0x8000, 0x1FC000, 0x4000),
+       FillIn(texts::kRefuseRegionPastSlot,
+              {"0x8000", "0x1FC000", "0x4000", "0x204000"})},
+      {"family C second region empty", spec("PRC-751", 4, 0, 0x1B0000, 0x8000),
+       FillIn(texts::kRefuseSecondRegionShort, {"0x1B0000", "4"})},
+      {"family C second region past the slot",
+       spec("PRC-751", 12, 0, 0x210000, 0x8000),
+       FillIn(texts::kRefuseSecondRegionPastSlot, {"0x210000"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRig rig(c.spec, OneAdapter({LumetraDrive("TB10")}));
+    rig.RunScanOnly();
+    ASSERT_EQ(rig.State().scan.UpdateQueue.count, 1);
+    rig.ClickUpdate();
+    EXPECT_EQ(rig.Requests(), rig.RunStart());
+    const auto& box = rig.window.Messages().back();
+    EXPECT_EQ(box.text, std::string(texts::kDescriptorRefused) + c.reason);
+    EXPECT_EQ(box.caption, std::string(texts::kCaptionRavelin));
+    EXPECT_EQ(box.style, 0x40u);
+    EXPECT_TRUE(rig.window.SystemMenu());
+    EXPECT_EQ(rig.window.QuitCount(), 1);
+    EXPECT_FALSE(rig.window.Logged("status: Update Successful"));
+  }
+}
+
+}  // namespace
+}  // namespace burnlet::testing

@@ -1,0 +1,26 @@
+// Writes a bit stream most significant bit first, the order in which the
+// decoder's bit input takes it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace burnlet::pack {
+
+class BitWriter {
+ public:
+  // Appends the low count bits of value (count 0..32), highest first.
+  void Put(std::uint32_t value, unsigned count);
+  // Pads the last byte with 0 bits and hands the bytes over.
+  std::vector<std::uint8_t> Finish();
+
+  std::uint64_t BitCount() const { return bitCount_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::uint32_t pending_ = 0;  // bits not yet in bytes_, in the low bits
+  unsigned pendingCount_ = 0;
+  std::uint64_t bitCount_ = 0;
+};
+
+}  // namespace burnlet::pack

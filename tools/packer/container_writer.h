@@ -1,0 +1,36 @@
+// Lays out a packed image: one or two entries, each a 48-byte header (the
+// signature, the hardware id, the decoded and packed sizes, the revision
+// digits behind a 0xA3 marker) followed by the entry's compressed stream.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "image/packed_container.h"
+
+namespace burnlet::pack {
+
+inline constexpr std::size_t kEntryHeaderSize = 48;
+// Where the writer puts the 0xA3 marker; the digits follow at +3 and +4.
+inline constexpr std::size_t kVersionMarkerOffset = 32;
+
+struct PackedEntryInput {
+  HardwareId id{};
+  std::array<char, 2> digits{'0', '0'};  // the revision digits, '0'..'9'
+  std::uint32_t decodedSize = 0;
+  std::vector<std::uint8_t> stream;  // the compressed data
+};
+
+// The 48-byte header of an entry.
+std::array<std::uint8_t, kEntryHeaderSize> EntryHeader(
+    const PackedEntryInput& entry);
+
+// The whole packed image: the entries back to back, the first at offset 0.
+std::vector<std::uint8_t> LayOutPackedImage(
+    std::span<const PackedEntryInput> entries);
+
+}  // namespace burnlet::pack
