@@ -138,6 +138,30 @@ inline constexpr std::string_view kRefuseChecksum =
     "The image fails the checksum: its big-endian 16-bit words at offsets 0 "
     "to 0x19FFFB add up to {} modulo 65536, and they must add up to 0. The "
     "checksum word at 0x19FFFA holds {}; {} there would make the sum 0.";
+inline constexpr std::string_view kRefusePackedHeaderPastSlot =
+    "Packed entry {} starts at offset {}: its 48-byte header runs past the "
+    "end of the image slot, at 0x200000.";
+inline constexpr std::string_view kRefusePackedDataPastSlot =
+    "Packed entry {} has a PackedSize of {} from offset {}: its compressed "
+    "data runs past the end of the image slot, at 0x200000.";
+inline constexpr std::string_view kRefusePackedTooSmall =
+    "Packed entry {} unpacks to {} bytes, but the update checks and uploads "
+    "the unpacked image up to offset {}: the entry's DecodedSize must be at "
+    "least that.";
+inline constexpr std::string_view kRefusePackedTooLarge =
+    "Packed entry {} unpacks to {} bytes: with the up to 255 bytes its last "
+    "match may add, that does not fit the 0x200000-byte unpacked image.";
+inline constexpr std::string_view kRefusePackedDigitsPastSlot =
+    "Packed entry {} keeps its revision digits past the end of the image "
+    "slot: no drive could be given it.";
+inline constexpr std::string_view kRefusePackedStream =
+    "Packed entry {} does not unpack: {}.";
+inline constexpr std::string_view kPackedStreamCountFault =
+    "a count in its compressed data overfills a table";
+inline constexpr std::string_view kRefusePackedChecksum =
+    "Packed entry {} unpacks to an image that fails the checksum: its "
+    "big-endian 16-bit words at offsets 0 to 0x19FFFB add up to {} modulo "
+    "65536, and they must add up to 0.";
 
 // The build step's own messages (the firmware file and the values given).
 inline constexpr std::string_view kRefusePrefix = "Refused: ";
@@ -172,5 +196,60 @@ inline constexpr std::string_view kDemoImageUsage =
     "Usage: burnlet-demo-image OUT [LENGTH]\n"
     "Writes the demo firmware image, LENGTH bytes from 0x1A0000 (the default)\n"
     "to 0x200000.";
+
+// The packer tool (burnlet-pack).
+inline constexpr std::string_view kPackUsage =
+    "Usage: burnlet-pack pack OUT IMAGE ID DIGITS [IMAGE ID DIGITS]\n"
+    "       burnlet-pack list PACKED\n"
+    "       burnlet-pack unpack PACKED ENTRY OUT\n"
+    "pack makes a packed image of one or two raw images, each for the drives\n"
+    "whose hardware id is ID (three bytes as six hex digits, such as 0A1B2C)\n"
+    "and installing revision number DIGITS (two digits, such as 34). list\n"
+    "shows the entries of a packed image. unpack decodes entry ENTRY (1 or 2)\n"
+    "as the updater does, checks it with the image checksum rule and writes\n"
+    "it to OUT.";
+inline constexpr std::string_view kPackBadId =
+    "Hardware id \"{}\" is not six hex digits.";
+inline constexpr std::string_view kPackBadDigits =
+    "Revision digits \"{}\" are not two decimal digits.";
+inline constexpr std::string_view kPackBadEntry =
+    "Entry \"{}\" is not 1 or 2.";
+inline constexpr std::string_view kPackSameId =
+    "Both images are for hardware id {}: a drive with it is always given the "
+    "first, so the second could never be installed.";
+inline constexpr std::string_view kPackImageTooLarge =
+    "The image {} is {} bytes: an unpacked image, and the up to 255 bytes "
+    "its last match may add, must fit 0x200000 bytes.";
+inline constexpr std::string_view kPackImageChecksum =
+    "The image {} fails the checksum: its big-endian 16-bit words at offsets "
+    "0 to 0x19FFFB add up to {} modulo 65536, and they must add up to 0. The "
+    "updater would refuse it once unpacked.";
+inline constexpr std::string_view kPackImageShort =
+    "The image {} is {} bytes, shorter than the 0x19FFFC bytes the checksum "
+    "covers.";
+inline constexpr std::string_view kPackTooLarge =
+    "The packed image is {} bytes, larger than the image slot: the limit is "
+    "2097152 (0x200000) bytes.";
+inline constexpr std::string_view kPackRoundTrip =
+    "Entry {} does not unpack to its image: the packed image was not written.";
+inline constexpr std::string_view kPackDone =
+    "Wrote {}: {} bytes, {}% of the {} bytes of its raw images.";
+inline constexpr std::string_view kPackListEntry =
+    "entry {} at {}: hardware id {}, revision number {}, {} packed bytes "
+    "unpacking to {} bytes";
+inline constexpr std::string_view kPackListNotSelectable =
+    " (no drive is given it: it does not lie inside the slot or is too "
+    "small for the checksum)";
+inline constexpr std::string_view kPackNotPacked =
+    "{} is not a packed image: it does not begin with \"KOT PRB643 VX \".";
+inline constexpr std::string_view kPackNoEntry =
+    "{} has no entry {}.";
+inline constexpr std::string_view kPackUnpackFault =
+    "Entry {} does not unpack; nothing was written.";
+inline constexpr std::string_view kPackUnpackChecksum =
+    "Entry {} unpacks to an image that fails the checksum: the updater would "
+    "refuse it. It was written to {} for inspection.";
+inline constexpr std::string_view kPackUnpackDone =
+    "Entry {} unpacked to {}: {} bytes, checksum holds.";
 
 }  // namespace burnlet::texts

@@ -3,6 +3,7 @@
 
 #include "common/big_endian.h"
 #include "common/texts.h"
+#include "image/packed_check.h"
 
 namespace burnlet {
 namespace {
@@ -95,7 +96,6 @@ std::vector<ImageRegion> UploadedRegions(const FirmwareDescriptor& d) {
 std::optional<std::string> CheckFirmware(DescriptorView descriptor,
                                          ImageSlotView slot) {
   FirmwareDescriptor d(descriptor);
-  d.ConvertTimeout();
   d.ConvertImageNumbers();
   const ModelFamily family = FamilyOf(d.ModelName());
   if (family == ModelFamily::None) {
@@ -106,11 +106,12 @@ std::optional<std::string> CheckFirmware(DescriptorView descriptor,
       family == ModelFamily::C ? CheckSecondRegion(d) : CheckPlainRegion(d);
   if (refusal) return refusal;
   if (HasPackedSignature(slot)) {
-    // Only family B unpacks; the raw checksum applies to the unpacked image.
+    // Only family B unpacks. The raw checksum applies to the unpacked
+    // images, so each entry is unpacked and checked.
     if (family != ModelFamily::B) {
       return FillIn(texts::kRefusePackedFamily, {d.ModelName()});
     }
-    return std::nullopt;
+    return CheckPackedEntries(d, slot);
   }
   return CheckRawChecksum(slot);
 }

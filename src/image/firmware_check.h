@@ -3,7 +3,8 @@
 // family (the update would upload nothing and still report success), an
 // uploaded region outside the image slot, a family C second region that does
 // not exist, a packed image for a model that would flash it still packed,
-// and a raw image that fails the checksum. The build step refuses such a
+// a packed entry that would not unpack to an image passing the checksum, and
+// a raw image that fails the checksum. The build step refuses such a
 // build; the program runs the same checks at start-up against a tampered
 // program file.
 #pragma once
@@ -39,7 +40,8 @@ std::optional<std::string> CheckBlockSize(std::uint64_t blockSize);
 // families A and B ImageStart up to the end of the whole blocks of
 // ImageLength; family C the 0x1A0000-byte main region from ImageStart and,
 // when CommitMode selects it, the second region 0x1B0000 up to ImageLength.
-// Empty for a model of no family.
+// Empty for a model of no family. Meant for descriptors that CheckFirmware
+// accepts.
 std::vector<ImageRegion> UploadedRegions(const FirmwareDescriptor& descriptor);
 
 // Nothing when the descriptor and the slot can be flashed safely; otherwise

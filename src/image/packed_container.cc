@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "image/firmware.h"
+
 namespace burnlet {
 namespace {
 
@@ -80,6 +82,11 @@ bool SelectPackedEntry(std::span<const std::uint8_t> slot,
       !Fits(slot, versionPosition, kLastDigit + 1)) {
     return false;
   }
+  // Nor is one too small to be judged by the image checksum: the bytes it
+  // would not decode are an earlier drive's image or zeros, and zeros pass.
+  // This is what the zero padding after a single entry looks like to a drive
+  // whose id bytes are 0.
+  if (selection.decodedSize < kChecksumRange) return false;
   for (std::size_t k = 0; k < drive.size(); ++k) {
     if (SlotByte(slot, entry + kIdOffsets[k]) != drive[k]) return false;
   }
@@ -88,12 +95,13 @@ bool SelectPackedEntry(std::span<const std::uint8_t> slot,
 
 std::uint8_t PackedRevisionNumber(std::span<const std::uint8_t> slot,
                                   const PackedSelection& selection) {
+  // The digits are stored bit-inverted; read, they are used like the
+  // descriptor's revision digits.
   const auto digit = [&](std::uint32_t k) {
-    return static_cast<std::uint8_t>(
-        ~SlotByte(slot, std::uint64_t{selection.versionPosition} + k));
+    return static_cast<char>(static_cast<std::uint8_t>(
+        ~SlotByte(slot, std::uint64_t{selection.versionPosition} + k)));
   };
-  return static_cast<std::uint8_t>(10 * (digit(kFirstDigit) - '0') +
-                                   (digit(kLastDigit) - '0'));
+  return RevisionNumber(digit(kFirstDigit), digit(kLastDigit));
 }
 
 }  // namespace burnlet

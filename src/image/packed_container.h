@@ -23,7 +23,10 @@ struct PackedSelection {
 };
 
 // which == 1: the first entry; any other value: the next one. True when the
-// entry's three id bytes equal the drive's. Never reads outside the slot.
+// entry's three id bytes equal the drive's, and the entry is one at all: its
+// header and revision digits lie inside the slot and its decoded size covers
+// the image checksum's range. Either way the selection describes the entry
+// looked at. Never reads outside the slot.
 bool SelectPackedEntry(std::span<const std::uint8_t> slot,
                        PackedSelection& selection, std::uint8_t which,
                        const HardwareId& drive);

@@ -23,8 +23,8 @@ bool UploadFamilyA(RunContext& run) {
                                 CommitWait::PumpMessages);
 }
 
-// Selects the packed entry for the drive's hardware id and decodes it into
-// DecodedImage. False when the run ended.
+}  // namespace
+
 bool DecodeForDrive(RunContext& run) {
   ProgramState& state = run.state;
   ScanState& scan = state.scan;
@@ -55,6 +55,8 @@ bool DecodeForDrive(RunContext& run) {
   }
   return true;
 }
+
+namespace {
 
 bool UploadFamilyB(RunContext& run) {
   const bool packed = run.state.scan.PackedMode == kPackedModePacked;

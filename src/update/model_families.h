@@ -11,4 +11,9 @@ namespace burnlet {
 // Uploads and commits for the descriptor's family. False when the run ended.
 bool UploadForFamily(RunContext& run);
 
+// Family B in a packed build: reads the drive's hardware id, selects its
+// entry, decodes it into DecodedImage and tests the result. False when the
+// run ended (no entry for the drive, or an image that is not sound).
+bool DecodeForDrive(RunContext& run);
+
 }  // namespace burnlet

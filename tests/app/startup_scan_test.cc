@@ -195,7 +195,7 @@ TEST(StartupScan, MarkerDependsOnTheModel) {
 TEST(StartupScan, ThreeDrivesOnlyTheLastMatches) {
   ProgramRig rig(
       {}, OneAdapter({Drive("ACME", "XA10", false),
-                      Drive("ACME", "TB10", false), LumetraDrive("TB10")}));
+                      Drive("ACME", "KB10", false), LumetraDrive("TB10")}));
   rig.Start();
   EXPECT_EQ(rig.window.Items().size(), 3u);
   EXPECT_EQ(rig.window.SelectedDriveItem(), 2);

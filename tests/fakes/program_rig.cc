@@ -3,7 +3,9 @@
 
 #include "app/startup_scan.h"
 #include "aspi/aspi_request.h"
+#include "container_writer.h"
 #include "sim/core/entry_points.h"
+#include "stream_encoder.h"
 
 namespace burnlet::testing {
 
@@ -63,10 +65,10 @@ std::array<std::uint8_t, kDescriptorSize> MakeDescriptor(
   return d;
 }
 
-std::vector<std::uint8_t> MakeRawSlot() {
+std::vector<std::uint8_t> MakeRawSlot(std::uint32_t seed) {
   std::vector<std::uint8_t> slot(kImageSlotSize, 0);
   for (std::size_t i = 0; i < slot.size(); ++i) {
-    slot[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9) ^ (i >> 15));
+    slot[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9) ^ (i >> 15) ^ seed);
   }
   slot[kFamilyCSecondReference] = 0;
   slot[kFamilyCMainReference] = 0;
@@ -83,6 +85,30 @@ void FixChecksum(std::vector<std::uint8_t>& slot) {
   const auto word = static_cast<std::uint16_t>(0x10000u - (sum & 0xFFFFu));
   slot[kChecksumWordOffset] = static_cast<std::uint8_t>(word >> 8);
   slot[kChecksumWordOffset + 1] = static_cast<std::uint8_t>(word);
+}
+
+std::vector<std::uint8_t> MakePackedSlot(
+    const std::vector<PackedVariant>& variants) {
+  // A shallow match search keeps the tests quick; any valid stream will do.
+  pack::EncoderOptions options;
+  options.searchDepth = 4;
+  std::vector<pack::PackedEntryInput> entries;
+  for (const auto& variant : variants) {
+    pack::PackedEntryInput entry;
+    entry.id = variant.id;
+    entry.digits = variant.digits;
+    if (variant.stream.empty()) {
+      entry.decodedSize = static_cast<std::uint32_t>(variant.image.size());
+      entry.stream = pack::EncodeStream(variant.image, options);
+    } else {
+      entry.decodedSize = variant.decodedSize;
+      entry.stream = variant.stream;
+    }
+    entries.push_back(std::move(entry));
+  }
+  std::vector<std::uint8_t> slot = pack::LayOutPackedImage(entries);
+  slot.resize(kImageSlotSize, 0);
+  return slot;
 }
 
 sim::DriveConfig LumetraDrive(const std::string& revision) {
@@ -117,6 +143,8 @@ ProgramRig::ProgramRig(const FirmwareSpec& spec, sim::Scenario scenario,
   host.AddLibrary(".\\wnaspi32.dll", sim::BindEntryPoints(layer));
   layer.RegisterBuffer(State().transport.CommandBuffer().data(),
                        kCommandBufferSize);
+  State().decoderOut = &decoderOut;
+  State().decoderErr = &decoderErr;
   window.SetCloseHandler([this] { program.FormClose(); });
   window.SetQuitHandler([this] {
     if (!requestsAtQuit_) requestsAtQuit_ = layer.Records().size();

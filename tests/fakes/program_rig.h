@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "fake_window.h"
 #include "image/firmware.h"
+#include "image/packed_container.h"
 #include "sim/core/aspi_layer.h"
 #include "sim/core/scenario.h"
 #include "sim/core/virtual_clock.h"
@@ -35,12 +37,26 @@ struct FirmwareSpec {
 std::array<std::uint8_t, kDescriptorSize> MakeDescriptor(
     const FirmwareSpec& spec);
 
-// A 2 MiB raw slot: a pattern that differs from block to block, zeros at
-// the two family C reference places and a checksum word that makes the
-// image checksum rule hold.
-std::vector<std::uint8_t> MakeRawSlot();
+// A 2 MiB raw slot: a pattern (varied by seed) that differs from block to
+// block, zeros at the two family C reference places and a checksum word that
+// makes the image checksum rule hold.
+std::vector<std::uint8_t> MakeRawSlot(std::uint32_t seed = 0);
 // Rewrites the checksum word after a test changed the image.
 void FixChecksum(std::vector<std::uint8_t>& slot);
+
+// One variant of a packed slot: the drive id it is for, its revision digits
+// and the raw image it carries (compressed here), or a stream of its own.
+struct PackedVariant {
+  HardwareId id{};
+  std::array<char, 2> digits{'0', '0'};
+  std::vector<std::uint8_t> image;
+  // Replaces the compressed image (with decodedSize) when not empty.
+  std::vector<std::uint8_t> stream;
+  std::uint32_t decodedSize = 0;
+};
+// A 2 MiB slot holding a packed image of one or two variants.
+std::vector<std::uint8_t> MakePackedSlot(
+    const std::vector<PackedVariant>& variants);
 
 // A drive of the brand the updater serves, with the given revision.
 sim::DriveConfig LumetraDrive(const std::string& revision);
@@ -86,6 +102,9 @@ class ProgramRig {
   std::vector<std::uint8_t> slot;
   std::array<std::uint8_t, kDescriptorSize> descriptor;
   Program program;
+  // What the decoder writes (fault texts, progress marks).
+  std::ostringstream decoderOut;
+  std::ostringstream decoderErr;
 
  private:
   std::optional<std::size_t> requestsAtQuit_;

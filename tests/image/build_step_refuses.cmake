@@ -1,7 +1,8 @@
-# Runs burnlet-embed as the build runs it. With the default build's values it
-# writes the very blob the build embedded; a refused build fails with the
-# message and removes an earlier blob; a bad command line fails too.
-# Variables: TOOL, BLOB (the build's blob), DEMO_IMAGE, WORK_DIR.
+# Runs burnlet-embed as the build runs it. With the build's firmware and
+# values it writes the very blob the build embedded; a refused build fails
+# with the message and removes an earlier blob; a bad command line fails too.
+# Variables: TOOL, BLOB (the build's blob), ARGUMENTS (the build's options,
+# separated by |), WORK_DIR.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(out ${WORK_DIR}/blob.bin)
@@ -13,14 +14,11 @@ function(run_tool)
   set(error ${error} PARENT_SCOPE)
 endfunction()
 
-set(defaults --firmware ${DEMO_IMAGE} --model PRB-644 --revision TA34
-    --commit-mode 0 --skip-brand-check 0 --image-start 0
-    --image-length 0x1A0000 --block-size 0x8000 --timeout-seconds 60
-    --reserved25 0 --reserved29 0)
+string(REPLACE "|" ";" build ${ARGUMENTS})
 
-run_tool(${defaults} --out ${out})
+run_tool(${build} --out ${out})
 if(NOT code EQUAL 0)
-  message(FATAL_ERROR "the default build was refused (${code}): ${error}")
+  message(FATAL_ERROR "the build's own values were refused (${code}): ${error}")
 endif()
 file(SHA256 ${out} written)
 file(SHA256 ${BLOB} embedded)
@@ -28,8 +26,8 @@ if(NOT written STREQUAL embedded)
   message(FATAL_ERROR "the tool's blob differs from the build's ${BLOB}")
 endif()
 
-# Later values override the defaults, as the last given option wins.
-run_tool(${defaults} --model PRX-999 --out ${out})
+# A later option overrides the build's, as the last one given wins.
+run_tool(${build} --model PRX-999 --out ${out})
 if(NOT code EQUAL 1)
   message(FATAL_ERROR "an unknown model gave exit code ${code}, not 1")
 endif()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "demo_image.h"
+#include "packer.h"
 #include "test_images.h"
 
 namespace burnlet {
@@ -114,8 +115,10 @@ TEST_F(Embedder, ChecksWithoutWritingWhenNoOutputIsGiven) {
 }
 
 TEST_F(Embedder, AcceptsAPackedImageForFamilyB) {
-  auto packed = testing::SlotStartingWith("KOT PRB643 VX ");
-  packed.resize(0x40000);  // a packed image is shorter than what it unpacks to
+  // A packed image is shorter than what it unpacks to.
+  const auto demo = MakeDemoImage(0x1A0000);
+  const auto packed = pack::PackImages(
+      std::vector<pack::RawEntry>{{demo, {0x01, 0x02, 0x03}, {'3', '4'}}});
   const fs::path firmware = Write("packed.bin", packed);
   EXPECT_EQ(Run({"--firmware", firmware.string(), "--out",
                  (dir_ / "blob.bin").string()}),

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "demo_image.h"
 #include "descriptor_values.h"
+#include "packer.h"
 #include "test_images.h"
 
 namespace burnlet {
@@ -124,7 +126,11 @@ TEST(CheckFirmware, AcceptsWhatCanBeFlashed) {
     change(v);
     return v;
   };
-  const auto packed = SlotStartingWith("KOT PRB643 VX ");
+  // A packed image made by the packer from the demo image.
+  const auto demo = MakeDemoImage(kMainImageSize);
+  auto packed = pack::PackImages(
+      std::vector<pack::RawEntry>{{demo, {0x01, 0x02, 0x03}, {'3', '4'}}});
+  packed.resize(kImageSlotSize, 0);
   ASSERT_FALSE(ImageChecksumRule(packed));
   const std::vector<std::pair<std::string, DescriptorValues>> accepted = {
       {"the default build", DescriptorValues{}},

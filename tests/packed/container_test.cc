@@ -135,7 +135,8 @@ void PutBigEndian32(std::vector<std::uint8_t>& slot, std::size_t at,
 // Entries that would reach past the slot are no match, and nothing outside
 // the slot is read (the slot is a vector of exactly the slot's size, so a
 // sanitizer build catches a stray read). Each case puts the drive's id where
-// the second entry's id bytes would be read if the entry were taken.
+// the second entry's id bytes would be read if the entry were taken, with a
+// decoded size that would let it match.
 TEST(PackedContainerTest, EntriesPastTheSlotAreNoMatch) {
   struct Case {
     const char* what;
@@ -145,8 +146,8 @@ TEST(PackedContainerTest, EntriesPastTheSlotAreNoMatch) {
   };
   const Case cases[] = {
       {"second entry starts past the slot", 0x200000, std::nullopt, false},
-      {"second header cut off by the slot's end", 0x200000 - 48 - 20,
-       0x200000 - 20, false},
+      {"second header cut off by the slot's end", 0x200000 - 48 - 30,
+       0x200000 - 30, false},
       {"next offset would wrap to 0", 0xFFFFFFD0, 0, false},
       {"next offset would wrap to 47", 0xFFFFFFFF, 47, false},
       {"header fits, digits past the slot", 0x200000 - 96, 0x200000 - 48, true},
@@ -157,12 +158,39 @@ TEST(PackedContainerTest, EntriesPastTheSlotAreNoMatch) {
     PutBigEndian32(slot, 26, c.firstPackedSize);
     if (c.idAt) {
       for (std::size_t k = 0; k < 3; ++k) slot[*c.idAt + 14 + 2 * k] = kIdB[k];
+      PutBigEndian32(slot, *c.idAt + 20, 0x1A0000);
       if (c.markerAt47) slot[*c.idAt + 47] = 0xA3;  // digits at 50 and 51
     }
     PackedSelection selection;
     ASSERT_TRUE(SelectPackedEntry(slot, selection, 1, kIdB));
     EXPECT_FALSE(SelectPackedEntry(slot, selection, 2, kIdB));
     PackedRevisionNumber(slot, selection);  // reads nothing past the slot
+  }
+}
+
+// An entry must decode at least the range the image checksum judges, or the
+// checksum would judge bytes it never wrote. In particular the zero padding
+// after a single entry is no second entry for a drive whose id is 0.
+TEST(PackedContainerTest, EntriesTooSmallToBeCheckedAreNoMatch) {
+  constexpr HardwareId kZeroId = {0, 0, 0};
+  auto small = Entry(kZeroId, 16);
+  small.decodedSize = kChecksumRange - 1;
+  auto checked = Entry(kZeroId, 16);
+  checked.decodedSize = kChecksumRange;
+  struct Case {
+    const char* what;
+    std::vector<PackedEntryInput> entries;
+    int expected;
+  };
+  const Case cases[] = {
+      {"single entry, zeros after it", {Entry(kIdA, 100)}, 0},
+      {"second entry one byte short", {Entry(kIdA, 100), small}, 0},
+      {"second entry just large enough", {Entry(kIdA, 100), checked}, 2},
+  };
+  for (const Case& c : cases) {
+    const auto slot = Slot(c.entries);
+    PackedSelection selection;
+    EXPECT_EQ(EntryFor(slot, kZeroId, selection), c.expected) << c.what;
   }
 }
 

@@ -69,7 +69,8 @@ void RunFailure(const Failure& f) {
   EXPECT_EQ(rig.window.QuitCount(), f.closed ? 2 : 1);
   EXPECT_EQ(rig.host.FreedLibraries().size(), 1u);
   EXPECT_EQ(rig.Requests(), rig.RequestsAtQuit());
-  EXPECT_FALSE(rig.window.Logged("status: Update Successful"));
+  EXPECT_FALSE(
+      rig.window.Logged("message: " + std::string(texts::kRestartQuestion)));
   EXPECT_FALSE(rig.window.UpdateEnabled());
   EXPECT_FALSE(rig.window.ExitEnabled());
 }

@@ -389,10 +389,12 @@ TEST(UpdateRun, RevisionQuestions) {
   }
 }
 
-TEST(UpdateRun, MediumIsEjectedOnYes) {
+// Any answer but IDNO counts as Yes: here the box returns IDOK.
+TEST(UpdateRun, MediumIsEjectedOnAnyAnswerButNo) {
   sim::DriveConfig drive = UpdatableDrive();
   drive.medium = true;
   ProgramRig rig(Family("PRB-644"), OneAdapter({drive}));
+  rig.window.Answer(std::string(texts::kEjectQuestion), kIdOk);
   rig.StartAndUpdate();
   const auto commands = rig.Commands(rig.RunStart());
   ASSERT_GE(commands.size(), 5u);

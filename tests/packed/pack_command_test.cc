@@ -1,0 +1,164 @@
+// The burnlet-pack command line on files: pack, list and unpack, and what
+// each refuses.
+#include "pack_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "packer.h"
+#include "sample_images.h"
+#include "stream_builder.h"
+
+namespace burnlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Firmware(std::uint32_t seed) {
+  return samples::FirmwareLikeImage(0x1A0000, seed);
+}
+
+class PackCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           (std::string("burnlet-pack-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name,
+                    const std::vector<std::uint8_t>& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  }
+
+  std::vector<std::uint8_t> Read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  std::string Path(const std::string& name) { return (dir_ / name).string(); }
+
+  int Run(const std::vector<std::string>& args) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    out_.str("");
+    err_.str("");
+    return pack::RunPacker(views, out_, err_);
+  }
+
+  fs::path dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(PackCommand, PacksListsAndUnpacksTwoEntries) {
+  const auto first = Firmware(1);
+  const auto second = Firmware(2);
+  ASSERT_EQ(Run({"pack", Path("fw.pk"), Write("a.bin", first), "0a1B2c", "34",
+                 Write("b.bin", second), "0A1B2D", "07"}),
+            0)
+      << err_.str();
+
+  ASSERT_EQ(Run({"list", Path("fw.pk")}), 0) << err_.str();
+  const std::string listing = out_.str();
+  EXPECT_NE(listing.find("entry 1 at 0x0: hardware id 0A1B2C, revision "
+                         "number 34"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("entry 2 at 0x"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("hardware id 0A1B2D, revision number 7"),
+            std::string::npos)
+      << listing;
+  EXPECT_EQ(listing.find("no drive"), std::string::npos) << listing;
+
+  ASSERT_EQ(Run({"unpack", Path("fw.pk"), "2", Path("b.out")}), 0)
+      << err_.str();
+  EXPECT_EQ(Read("b.out"), second);
+  ASSERT_EQ(Run({"unpack", Path("fw.pk"), "1", Path("a.out")}), 0);
+  EXPECT_EQ(Read("a.out"), first);
+}
+
+TEST_F(PackCommand, PackRefusesWhatTheUpdaterCouldNotUse) {
+  const std::string good = Write("good.bin", Firmware(1));
+  auto bad = Firmware(1);
+  bad[0x3000] ^= 0x10;
+  const std::string badChecksum = Write("bad.bin", bad);
+  const std::string shortImage =
+      Write("short.bin", std::vector<std::uint8_t>(0x1000, 0));
+  const std::string huge =
+      Write("huge.bin", std::vector<std::uint8_t>(0x200000, 0));
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"pack", Path("o"), badChecksum, "0A1B2C", "34"},
+       1,
+       "fails the checksum"},
+      {{"pack", Path("o"), shortImage, "0A1B2C", "34"}, 1, "shorter than"},
+      {{"pack", Path("o"), huge, "0A1B2C", "34"}, 1, "must fit 0x200000"},
+      {{"pack", Path("o"), good, "0A1B2", "34"}, 1, "not six hex digits"},
+      {{"pack", Path("o"), good, "0A1B2G", "34"}, 1, "not six hex digits"},
+      {{"pack", Path("o"), good, "0A1B2C", "3x"}, 1, "not two decimal digits"},
+      {{"pack", Path("o"), good, "0A1B2C", "34", good, "0a1b2c", "35"},
+       1,
+       "Both images are for hardware id 0A1B2C"},
+      {{"pack", Path("o"), Path("missing.bin"), "0A1B2C", "34"},
+       1,
+       "Cannot read"},
+      {{"pack", Path("o"), good, "0A1B2C"}, 2, "Usage"},
+      {{"unpack", Path("o"), "3", Path("x")}, 1, "not 1 or 2"},
+      {{"list", good}, 1, "not a packed image"},
+      {{"frobnicate"}, 2, "Usage"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), c.code) << c.mentions;
+    EXPECT_NE(err_.str().find(c.mentions), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(Path("o"))) << c.mentions;
+  }
+}
+
+TEST_F(PackCommand, UnpackReportsWhatTheUpdaterWouldRefuse) {
+  // Packed directly, past the tool's own checks: an image that fails the
+  // checksum, and an entry whose stream has a table fault.
+  auto bad = Firmware(3);
+  bad[0x10] ^= 0x01;
+  auto packed = pack::PackImages(
+      std::vector<pack::RawEntry>{{bad, {1, 2, 3}, {'1', '2'}}});
+  Write("bad.pk", packed);
+  EXPECT_EQ(Run({"unpack", Path("bad.pk"), "1", Path("bad.out")}), 1);
+  EXPECT_NE(err_.str().find("fails the checksum"), std::string::npos);
+  EXPECT_EQ(Read("bad.out"), bad) << "written for inspection";
+
+  packed.resize(48);
+  const auto stream = samples::StreamBuilder()
+                          .BlockCount(1)
+                          .SingleLengthTree(3)
+                          .Bits(1, 9)
+                          .Bytes();
+  packed.insert(packed.end(), stream.begin(), stream.end());
+  Write("fault.pk", packed);
+  EXPECT_EQ(Run({"unpack", Path("fault.pk"), "1", Path("fault.out")}), 1);
+  EXPECT_NE(err_.str().find("Bad table (2)"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("does not unpack"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("fault.out")));
+
+  EXPECT_EQ(Run({"unpack", Path("fault.pk"), "2", Path("none.out")}), 1);
+  EXPECT_NE(err_.str().find("has no entry 2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace burnlet

@@ -1,0 +1,260 @@
+// The three commands of burnlet-pack on files. A packed image is written
+// only after each of its entries has been unpacked again with the updater's
+// decoder and found equal to its raw image.
+#include "pack_command.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/texts.h"
+#include "image/firmware.h"
+#include "image/firmware_check.h"
+#include "packer.h"
+
+namespace burnlet::pack {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+// The longest image whose last match still fits the decoded image.
+constexpr std::size_t kLongestImage = kImageSlotSize - 255;
+
+std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+bool WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+int Fail(std::ostream& err, const std::string& message) {
+  err << message << '\n';
+  return kFailed;
+}
+
+std::optional<HardwareId> ParseId(std::string_view text) {
+  if (text.size() != 6) return std::nullopt;
+  HardwareId id{};
+  for (std::size_t k = 0; k < 6; ++k) {
+    const char c = text[k];
+    unsigned digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    id[k / 2] = static_cast<std::uint8_t>(id[k / 2] * 16 + digit);
+  }
+  return id;
+}
+
+std::string IdText(const HardwareId& id) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string text;
+  for (std::uint8_t b : id) {
+    text += kHex[b >> 4];
+    text += kHex[b & 15];
+  }
+  return text;
+}
+
+std::optional<std::array<char, 2>> ParseDigits(std::string_view text) {
+  if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' ||
+      text[1] > '9') {
+    return std::nullopt;
+  }
+  return std::array<char, 2>{text[0], text[1]};
+}
+
+// One raw image for pack: its bytes and label, or why it cannot be packed.
+struct Source {
+  std::string file;
+  std::vector<std::uint8_t> image;
+  HardwareId id{};
+  std::array<char, 2> digits{};
+};
+
+std::optional<std::string> CheckSource(const Source& source) {
+  if (source.image.size() > kLongestImage) {
+    return FillIn(texts::kPackImageTooLarge,
+                  {source.file, std::to_string(source.image.size())});
+  }
+  if (source.image.size() < kChecksumRange) {
+    return FillIn(texts::kPackImageShort,
+                  {source.file, HexNumber(source.image.size())});
+  }
+  if (!ImageChecksumRule(source.image)) {
+    return FillIn(texts::kPackImageChecksum,
+                  {source.file, HexNumber(ImageChecksumSum(source.image))});
+  }
+  return std::nullopt;
+}
+
+std::vector<std::uint8_t> AsSlot(std::vector<std::uint8_t> bytes) {
+  bytes.resize(kImageSlotSize, 0);
+  return bytes;
+}
+
+// Unpacks every entry again and compares it with its raw image.
+std::optional<std::string> CheckRoundTrip(std::span<const std::uint8_t> packed,
+                                          const std::vector<Source>& sources) {
+  const auto slot = AsSlot({packed.begin(), packed.end()});
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    const auto which = static_cast<std::uint8_t>(k + 1);
+    const Unpacked unpacked = UnpackEntry(slot, which);
+    if (!unpacked.decoded || unpacked.image != sources[k].image) {
+      return FillIn(texts::kPackRoundTrip, {std::to_string(which)});
+    }
+  }
+  return std::nullopt;
+}
+
+int Pack(std::span<const std::string_view> args, std::ostream& out,
+         std::ostream& err) {
+  if (args.size() != 4 && args.size() != 7) return kUsage;
+  std::vector<Source> sources;
+  for (std::size_t k = 1; k < args.size(); k += 3) {
+    Source source;
+    source.file = std::string(args[k]);
+    const auto image = ReadFile(source.file);
+    if (!image) return Fail(err, FillIn(texts::kCannotReadFile, {args[k]}));
+    source.image = *image;
+    const auto id = ParseId(args[k + 1]);
+    if (!id) return Fail(err, FillIn(texts::kPackBadId, {args[k + 1]}));
+    const auto digits = ParseDigits(args[k + 2]);
+    if (!digits) return Fail(err, FillIn(texts::kPackBadDigits, {args[k + 2]}));
+    source.id = *id;
+    source.digits = *digits;
+    if (auto refusal = CheckSource(source)) return Fail(err, *refusal);
+    sources.push_back(std::move(source));
+  }
+  if (sources.size() == 2 && sources[0].id == sources[1].id) {
+    return Fail(err, FillIn(texts::kPackSameId, {IdText(sources[0].id)}));
+  }
+  std::vector<RawEntry> entries;
+  std::size_t rawSize = 0;
+  for (const Source& s : sources) {
+    entries.push_back({s.image, s.id, s.digits});
+    rawSize += s.image.size();
+  }
+  const auto packed = PackImages(entries);
+  if (packed.size() > kImageSlotSize) {
+    return Fail(err,
+                FillIn(texts::kPackTooLarge, {std::to_string(packed.size())}));
+  }
+  if (auto refusal = CheckRoundTrip(packed, sources))
+    return Fail(err, *refusal);
+  const std::string output(args[0]);
+  if (!WriteFile(output, packed)) {
+    return Fail(err, FillIn(texts::kCannotWriteFile, {output}));
+  }
+  const auto percent = (packed.size() * 1000 / rawSize + 5) / 10;
+  out << FillIn(texts::kPackDone,
+                {output, std::to_string(packed.size()), std::to_string(percent),
+                 std::to_string(rawSize)})
+      << '\n';
+  return kDone;
+}
+
+// The packed image of a file, in a slot-sized buffer, or why not.
+std::optional<std::vector<std::uint8_t>> ReadPacked(std::string_view file,
+                                                    std::ostream& err) {
+  auto bytes = ReadFile(std::string(file));
+  if (!bytes) {
+    Fail(err, FillIn(texts::kCannotReadFile, {file}));
+    return std::nullopt;
+  }
+  if (bytes->size() > kImageSlotSize) {
+    Fail(err, FillIn(texts::kRefuseFileTooLarge,
+                     {file, std::to_string(bytes->size())}));
+    return std::nullopt;
+  }
+  auto slot = AsSlot(std::move(*bytes));
+  if (!HasPackedSignature(slot)) {
+    Fail(err, FillIn(texts::kPackNotPacked, {file}));
+    return std::nullopt;
+  }
+  return slot;
+}
+
+int List(std::span<const std::string_view> args, std::ostream& out,
+         std::ostream& err) {
+  if (args.size() != 1) return kUsage;
+  const auto slot = ReadPacked(args[0], err);
+  if (!slot) return kFailed;
+  for (const EntryInfo& e : ListEntries(*slot)) {
+    out << FillIn(texts::kPackListEntry,
+                  {std::to_string(e.which), HexNumber(e.offset), IdText(e.id),
+                   std::to_string(e.revisionNumber), HexNumber(e.packedSize),
+                   HexNumber(e.decodedSize)});
+    if (!e.selectable) out << texts::kPackListNotSelectable;
+    out << '\n';
+  }
+  return kDone;
+}
+
+int Unpack(std::span<const std::string_view> args, std::ostream& out,
+           std::ostream& err) {
+  if (args.size() != 3) return kUsage;
+  if (args[1] != "1" && args[1] != "2") {
+    return Fail(err, FillIn(texts::kPackBadEntry, {args[1]}));
+  }
+  const auto slot = ReadPacked(args[0], err);
+  if (!slot) return kFailed;
+  const auto which = static_cast<std::uint8_t>(args[1][0] - '0');
+  if (ListEntries(*slot).size() < which) {
+    return Fail(err, FillIn(texts::kPackNoEntry, {args[0], args[1]}));
+  }
+  const Unpacked unpacked = UnpackEntry(*slot, which);
+  err << unpacked.faults;
+  if (!unpacked.decoded) {
+    return Fail(err, FillIn(texts::kPackUnpackFault, {args[1]}));
+  }
+  const std::string output(args[2]);
+  if (!WriteFile(output, unpacked.image)) {
+    return Fail(err, FillIn(texts::kCannotWriteFile, {output}));
+  }
+  if (!unpacked.checksumOk) {
+    return Fail(err, FillIn(texts::kPackUnpackChecksum, {args[1], output}));
+  }
+  out << FillIn(texts::kPackUnpackDone,
+                {args[1], output, std::to_string(unpacked.image.size())})
+      << '\n';
+  return kDone;
+}
+
+}  // namespace
+
+int RunPacker(std::span<const std::string_view> args, std::ostream& out,
+              std::ostream& err) {
+  int result = kUsage;
+  if (!args.empty()) {
+    const auto rest = args.subspan(1);
+    if (args[0] == "pack") result = Pack(rest, out, err);
+    if (args[0] == "list") result = List(rest, out, err);
+    if (args[0] == "unpack") result = Unpack(rest, out, err);
+  }
+  if (result == kUsage) err << texts::kPackUsage << '\n';
+  return result;
+}
+
+}  // namespace burnlet::pack
