@@ -167,10 +167,11 @@ int Pack(std::span<const std::string_view> args, std::ostream& out,
   if (!WriteFile(output, packed)) {
     return Fail(err, FillIn(texts::kCannotWriteFile, {output}));
   }
-  const auto percent = (packed.size() * 1000 / rawSize + 5) / 10;
-  out << FillIn(texts::kPackDone,
-                {output, std::to_string(packed.size()), std::to_string(percent),
-                 std::to_string(rawSize)})
+  const auto permille = (packed.size() * 10000 / rawSize + 5) / 10;
+  const std::string percent =
+      std::to_string(permille / 10) + "." + std::to_string(permille % 10);
+  out << FillIn(texts::kPackDone, {output, std::to_string(packed.size()),
+                                   percent, std::to_string(rawSize)})
       << '\n';
   return kDone;
 }
