@@ -127,6 +127,8 @@ class Driver {
         {"focus-driver", &Driver::FocusDriver},
         {"foreground", &Driver::Foreground},
         {"sleep", &Driver::SleepFor},
+        {"signal", &Driver::Signal},
+        {"await", &Driver::Await},
     };
     const auto handler = kHandlers.find(command.name);
     if (handler == kHandlers.end()) {
@@ -528,6 +530,34 @@ class Driver {
 
   void SleepFor(const Command& command) {
     ::Sleep(static_cast<DWORD>(command.NumberOption("ms").value_or(1000)));
+  }
+
+  // Writes Form1's rectangle on the screen ("left top width height") to the
+  // file `path`, for a tool outside Wine waiting for that file (run-case's
+  // screenshot).
+  void Signal(const Command& command) {
+    const auto path = command.Option("path");
+    Expect(path.has_value(), "signal needs path=");
+    RECT frame;
+    Expect(::GetWindowRect(FormOf(command), &frame) != 0,
+           "Form1 has no rectangle");
+    std::ofstream file(*path, std::ios::trunc);
+    file << frame.left << ' ' << frame.top << ' ' << frame.right - frame.left
+         << ' ' << frame.bottom - frame.top << '\n';
+    Expect(static_cast<bool>(file.flush()), "cannot write " + *path);
+  }
+
+  // Waits for the file `path` to exist.
+  void Await(const Command& command) {
+    const auto path = command.Option("path");
+    Expect(path.has_value(), "await needs path=");
+    Expect(WaitFor(
+               [&] {
+                 return ::GetFileAttributesA(path->c_str()) !=
+                        INVALID_FILE_ATTRIBUTES;
+               },
+               TimeoutOf(command)),
+           *path + " did not appear");
   }
 
   std::string program_;
