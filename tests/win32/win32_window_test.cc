@@ -78,6 +78,32 @@ TEST_F(Win32WindowTest, FormIsOwnedByTheApplicationWindowAndStaysOnTop) {
   EXPECT_FALSE(::IsWindowEnabled(Control(kIdUpdateButton)));
 }
 
+TEST_F(Win32WindowTest, ControlsCarryTheirFonts) {
+  struct Expected {
+    int id;
+    LONG height;
+    bool bold;
+  };
+  const Expected table[] = {
+      {kIdDriveList, -11, false},    {kIdLabel, -13, false},
+      {kIdRevisionField, -11, true}, {kIdMessagePanel, -11, true},
+      {kIdButtonPanel, -11, false},  {kIdUpdateButton, -13, true},
+      {kIdExitButton, -13, true},
+  };
+  for (const Expected& expected : table) {
+    SCOPED_TRACE(expected.id);
+    auto font = reinterpret_cast<HFONT>(
+        ::SendMessageA(Control(expected.id), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTA description{};
+    ASSERT_NE(::GetObjectA(font, sizeof(description), &description), 0);
+    EXPECT_STREQ(description.lfFaceName, "Verdana");
+    EXPECT_EQ(description.lfHeight, expected.height);
+    EXPECT_EQ(description.lfWeight >= FW_BOLD, expected.bold);
+    EXPECT_EQ(description.lfCharSet, ANSI_CHARSET);
+  }
+}
+
 // A quit request met while pumping stays for the message loop.
 TEST_F(Win32WindowTest, ProcessMessagesLeavesTheQuitRequestForTheLoop) {
   window_.PostQuit();
