@@ -14,6 +14,7 @@
 #include "common/texts.h"
 #include "image/firmware.h"
 #include "image/firmware_check.h"
+#include "image/packed_decoder.h"
 #include "packer.h"
 
 namespace burnlet::pack {
@@ -25,7 +26,7 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 // The longest image whose last match still fits the decoded image.
-constexpr std::size_t kLongestImage = kImageSlotSize - 255;
+constexpr std::size_t kLongestImage = kDecodedImageSize - kLongestOvershoot;
 
 std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
