@@ -358,6 +358,15 @@ LRESULT Win32Window::OnApplicationMessage(UINT message, WPARAM wParam,
         return 0;
       }
       break;
+    case WM_SIZE:
+      // Form1 and an open message box go and come back with the task-bar
+      // entry (not every system does this for owned windows by itself).
+      if (wParam == SIZE_MINIMIZED) {
+        ::ShowOwnedPopups(application_, FALSE);
+      } else if (wParam == SIZE_RESTORED) {
+        ::ShowOwnedPopups(application_, TRUE);
+      }
+      break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) {
         ::PostMessageA(application_, kActivateLastPopup, 0, 0);
@@ -365,7 +374,10 @@ LRESULT Win32Window::OnApplicationMessage(UINT message, WPARAM wParam,
       break;
     case kActivateLastPopup: {
       HWND popup = ::GetLastActivePopup(application_);
-      if (popup != application_ && ::IsWindowVisible(popup) &&
+      // Hidden while the application was minimised, Form1 may no longer
+      // count as the last active one; it is still the one to work in.
+      if (popup == application_) popup = form_;
+      if (popup != nullptr && ::IsWindowVisible(popup) &&
           ::IsWindowEnabled(popup) && ::GetActiveWindow() == application_) {
         ::SetActiveWindow(popup);
       }
