@@ -96,6 +96,9 @@ void ShowExceptionBox(HWND owner, const char* text) {
 Win32Window::Win32Window(HINSTANCE instance) : instance_(instance) {}
 
 Win32Window::~Win32Window() {
+  // The handlers' owner may be gone already; destroying the windows must not
+  // reach it.
+  events_ = nullptr;
   if (form_ != nullptr) ::DestroyWindow(form_);
   if (application_ != nullptr) ::DestroyWindow(application_);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "common/texts.h"
@@ -16,7 +17,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-struct CountingEvents final : FormEvents {
+struct CountingEvents : FormEvents {
   int drvChanges = 0, revisionClicks = 0, flashClicks = 0, exitClicks = 0,
       closes = 0, ticks = 0;
   void cbDrvChange() override { ++drvChanges; }
@@ -27,6 +28,11 @@ struct CountingEvents final : FormEvents {
   void Timer1Timer() override { ++ticks; }
   void Timer2Timer() override { ++ticks; }
   void Timer3Timer() override { ++ticks; }
+};
+
+// Handlers whose Exit click throws.
+struct ThrowingEvents final : CountingEvents {
+  void btnExitClick() override { throw std::runtime_error("no drive"); }
 };
 
 // Handles whatever a test left in the thread's queue and drops the quit
@@ -60,7 +66,9 @@ class Win32WindowTest : public testing::Test {
   }
 
   Win32Window window_{::GetModuleHandleA(nullptr)};
+  // Both outlive the window's last message in TearDown.
   CountingEvents events_;
+  ThrowingEvents throwing_;
   HWND form_ = nullptr;
   HWND application_ = nullptr;
 };
@@ -177,14 +185,18 @@ TEST_F(Win32WindowTest, ProgressBarReadsBackWhatWasSet) {
   EXPECT_FALSE(::IsWindowEnabled(Control(kIdProgressBar)));
 }
 
-// What a helper thread sees of the open message box before it answers No.
+// What a helper thread sees of the next message box before it presses a
+// button in it.
 struct BoxAnswer {
   DWORD thread;
   HWND form;
   HWND application;
+  int button;
+  bool seen = false;
   bool formDisabled = false;
   bool ownedByApplication = false;
   std::string caption = {};
+  std::string text = {};
 };
 
 BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM parameter) {
@@ -204,39 +216,86 @@ HWND FindMessageBox(DWORD thread) {
   return box;
 }
 
-TEST_F(Win32WindowTest, MessageBoxFollowsTheProgramsConvention) {
-  window_.Show();
-  BoxAnswer answer{::GetCurrentThreadId(), form_, application_};
-  Win32Host host;
-  const ThreadHandle helper = host.StartThread([&answer]() -> std::uint32_t {
+std::string TextOf(HWND window) {
+  char text[256] = {};
+  ::GetWindowTextA(window, text, sizeof(text));
+  return text;
+}
+
+// The box's texts: its static children, the icon's empty one included.
+std::string BoxText(HWND box) {
+  std::string text;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    char name[16] = {};
+    ::GetClassNameA(child, name, sizeof(name));
+    if (std::string(name) == "Static") text += TextOf(child);
+  }
+  return text;
+}
+
+// Starts a thread that waits for the next box of `answer.thread`, notes
+// what it sees and presses `answer.button`.
+ThreadHandle AnswerNextBox(Host& host, BoxAnswer& answer) {
+  return host.StartThread([&answer]() -> std::uint32_t {
     HWND box = nullptr;
     for (int i = 0; i < 200 && box == nullptr; ++i) {
       ::Sleep(50);
       box = FindMessageBox(answer.thread);
     }
     if (box == nullptr) return 1;
+    answer.seen = true;
     answer.formDisabled = !::IsWindowEnabled(answer.form);
     answer.ownedByApplication =
         ::GetWindow(box, GW_OWNER) == answer.application;
-    char caption[64] = {};
-    ::GetWindowTextA(box, caption, sizeof(caption));
-    answer.caption = caption;
-    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+    answer.caption = TextOf(box);
+    answer.text = BoxText(box);
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer.button, BN_CLICKED), 0);
     return 0;
   });
+}
+
+TEST_F(Win32WindowTest, MessageBoxFollowsTheProgramsConvention) {
+  window_.Show();
+  BoxAnswer answer{::GetCurrentThreadId(), form_, application_, IDNO};
+  Win32Host host;
+  const ThreadHandle helper = AnswerNextBox(host, answer);
   ASSERT_NE(helper, 0u);
 
   const int result = window_.ShowMessage(texts::kAdminQuestion, std::nullopt,
                                          kMbYesNo | kMbIconInformation);
   ASSERT_TRUE(host.WaitThread(helper, milliseconds(10000)));
   host.CloseThread(helper);
+  ASSERT_TRUE(answer.seen);
   EXPECT_EQ(result, kIdNo);
+  EXPECT_EQ(answer.text, texts::kAdminQuestion);
   EXPECT_TRUE(answer.formDisabled);
   EXPECT_TRUE(answer.ownedByApplication);
   // No caption of its own: the system's default one.
   EXPECT_FALSE(answer.caption.empty());
   EXPECT_TRUE(::IsWindowEnabled(form_));
   EXPECT_NE(::GetWindowLongA(form_, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+}
+
+// An exception out of a handler must not unwind through the system's
+// window code: the window shows it in the exception box and goes on.
+TEST_F(Win32WindowTest, HandlerExceptionShowsTheExceptionBox) {
+  window_.SetEvents(&throwing_);
+  window_.SetButtonsVisible(true);
+  window_.Show();
+  BoxAnswer answer{::GetCurrentThreadId(), form_, application_, IDOK};
+  Win32Host host;
+  const ThreadHandle helper = AnswerNextBox(host, answer);
+  ASSERT_NE(helper, 0u);
+
+  ::SendMessageA(Control(kIdExitButton), BM_CLICK, 0, 0);
+  ASSERT_TRUE(host.WaitThread(helper, milliseconds(10000)));
+  host.CloseThread(helper);
+  ASSERT_TRUE(answer.seen);
+  EXPECT_EQ(answer.text, "no drive");
+  EXPECT_EQ(answer.caption, texts::kAppTitle);
+  ::SendMessageA(Control(kIdRevisionField), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(throwing_.revisionClicks, 1);
 }
 
 }  // namespace
