@@ -173,7 +173,7 @@ void Win32Window::CreateForm() {
 }
 
 void Win32Window::CreateControls() {
-  struct Spec {
+  struct ControlLayout {
     HWND* handle;
     DWORD exStyle;
     const char* className;
@@ -186,7 +186,7 @@ void Win32Window::CreateControls() {
   };
   constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
   // In creation order: Panel1 before pCtrl, which lies above it.
-  const Spec specs[] = {
+  const ControlLayout layouts[] = {
       {&driveList_, 0, WC_COMBOBOXA, "",
        kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 8, 8, 369,
        kFieldHeight + kDropDownHeight, kIdDriveList, false, &windowFont_},
@@ -214,19 +214,19 @@ void Win32Window::CreateControls() {
        kChild | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0, 152,
        kClientWidth, 19, kIdStatusBar, false, nullptr},
   };
-  for (const Spec& spec : specs) {
-    HWND parent = spec.inButtonPanel ? buttonPanel_ : form_;
-    *spec.handle = ::CreateWindowExA(
-        spec.exStyle, spec.className, std::string(spec.text).c_str(),
-        spec.style, spec.x, spec.y, spec.width, spec.height, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_,
+  for (const ControlLayout& layout : layouts) {
+    HWND parent = layout.inButtonPanel ? buttonPanel_ : form_;
+    *layout.handle = ::CreateWindowExA(
+        layout.exStyle, layout.className, std::string(layout.text).c_str(),
+        layout.style, layout.x, layout.y, layout.width, layout.height, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_,
         nullptr);
-    if (*spec.handle == nullptr) {
+    if (*layout.handle == nullptr) {
       throw std::runtime_error(
           "A control of the main window cannot be "
           "created.");
     }
-    if (spec.font != nullptr) SetFont(*spec.handle, *spec.font);
+    if (layout.font != nullptr) SetFont(*layout.handle, *layout.font);
   }
 
   ::SendMessageA(driveList_, CB_SETITEMHEIGHT, 0, kItemHeight);
