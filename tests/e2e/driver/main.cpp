@@ -3,8 +3,11 @@
 // their text, clicks, and checks the exit code. Usage:
 //   burnlet_e2e_driver SCRIPT [PROGRAM]
 // PROGRAM defaults to burnlet.exe in the current directory. Prints one line
-// per command and exits 0 when every check held, 1 otherwise.
+// per command and exits 0 when every check held, 1 otherwise. What a person
+// would have read (each message box answered, the lines that "print" shows)
+// is printed as lines beginning with "info  ", for a scripted demo to show.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -71,6 +74,16 @@ void ExpectEqual(const std::string& what, long actual, long expected) {
                                  ", expected " + std::to_string(expected));
 }
 
+// One line of what a person would have read.
+void Info(const std::string& text) { std::printf("info  %s\n", text.c_str()); }
+
+// A text as it reads on the screen, each of its lines indented.
+void InfoLines(const std::string& text, const std::string& indent) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) Info(indent + line);
+}
+
 bool Flag(const std::string& value, const std::string& what) {
   if (value == "1" || value == "yes") return true;
   if (value == "0" || value == "no") return false;
@@ -116,6 +129,8 @@ class Driver {
         {"app", &Driver::App},
         {"control", &Driver::Control},
         {"box", &Driver::Box},
+        {"boxes", &Driver::Boxes},
+        {"print", &Driver::Print},
         {"nobox", &Driver::NoBox},
         {"click", &Driver::Click},
         {"select", &Driver::Select},
@@ -391,12 +406,105 @@ class Driver {
       Expect(MessageBoxHasIcon(box) == Flag(*icon, "icon"),
              "the box's icon is not " + *icon);
     }
+    if (const auto move = command.Option("move")) {
+      Expect(*move == "below", "move takes below");
+      MoveBelowForm(box, FormOf(command));
+    }
     const std::string press = command.Option("press").value_or("none");
     if (press == "none") return;
+    Answer(box, press, TimeoutOf(command));
+  }
+
+  // Puts the box just below Form1, so that a picture shows both whole.
+  static void MoveBelowForm(HWND box, HWND form) {
+    RECT frame;
+    Expect(::GetWindowRect(form, &frame) != 0, "Form1 has no rectangle");
+    ::SetWindowPos(box, nullptr, frame.left, frame.bottom + 8, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::Sleep(300);  // let both repaint
+  }
+
+  // Presses `press` on the box, says what the box said and the answer, and
+  // waits for the box to close.
+  static void Answer(HWND box, const std::string& press, DWORD timeoutMs) {
+    const std::string caption = TextOf(box);
+    std::string buttons;
+    for (const auto& label : MessageBoxButtons(box)) {
+      buttons += (buttons.empty() ? "" : "/") + label;
+    }
+    Info("Message" + (caption.empty() ? "" : " " + Quote(caption)) + " (" +
+         buttons + "):");
+    InfoLines(MessageBoxText(box), "    ");
     Expect(PressMessageBoxButton(box, press), "the box has no " + press);
+    Info("  answered " + press);
     Expect(WaitFor([&] { return !::IsWindow(box) || !::IsWindowVisible(box); },
-                   TimeoutOf(command)),
+                   timeoutMs),
            "the box did not close");
+  }
+
+  // Answers every message box as it comes until the program reaches a
+  // point: until=window (Form1 shown, no box open), until=box (a box whose
+  // text is text= is open; it is left open) or until=exit (the program has
+  // ended). A question gets press= (Yes by default), a notice its only
+  // button.
+  void Boxes(const Command& command) {
+    Target& target = TargetOf(command);
+    const std::string until = command.Option("until").value_or("exit");
+    if (until != "window" && until != "box" && until != "exit") {
+      throw Failure{"boxes until= takes window, box or exit"};
+    }
+    const auto text = command.Option("text");
+    Expect(until != "box" || text.has_value(), "boxes until=box needs text=");
+    const std::string press = command.Option("press").value_or("Yes");
+    const DWORD timeout = TimeoutOf(command);
+    for (;;) {
+      HWND box = nullptr;
+      bool reached = false;
+      const bool happened = WaitFor(
+          [&] {
+            const auto boxes = target.MessageBoxes();
+            box = boxes.empty() ? nullptr : boxes.front();
+            if (until == "box") {
+              reached = box != nullptr && MessageBoxText(box) == *text;
+            } else if (until == "window") {
+              HWND form = target.Form();
+              reached =
+                  box == nullptr && form != nullptr && ::IsWindowVisible(form);
+            } else {
+              reached = target.ExitCode().has_value();
+            }
+            return reached || box != nullptr || target.ExitCode().has_value();
+          },
+          timeout);
+      if (reached) return;
+      Expect(happened, "the program did not reach " + until + " in time");
+      Expect(box != nullptr,
+             "the program ended before it reached " +
+                 (until == "box" ? "the box " + Quote(*text) : until));
+      const auto labels = MessageBoxButtons(box);
+      const bool offered =
+          std::find(labels.begin(), labels.end(), press) != labels.end();
+      Answer(box, offered || labels.empty() ? press : labels.front(), timeout);
+    }
+  }
+
+  // Shows what a control holds as lines a person would read, after title=:
+  // the items of the drive list, the status text, or the control's text.
+  void Print(const Command& command) {
+    HWND control = ControlOf(command);
+    if (const auto title = command.Option("title")) Info(*title);
+    const std::string& name = command.words.front();
+    if (name == "cbDrv") {
+      const auto items = ComboItems(control);
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        Info("  " + std::to_string(i) + ": " + items[i]);
+      }
+      if (items.empty()) Info("  (none)");
+    } else if (name == "StatusBar1") {
+      Info("  " + StatusBarText(control, TargetOf(command).Process()));
+    } else {
+      Info("  " + TextOf(control));
+    }
   }
 
   void NoBox(const Command& command) {
