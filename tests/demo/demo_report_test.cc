@@ -82,7 +82,7 @@ TEST_F(DemoReportTest, TellsWhatEachDriveReceivedAndHolds) {
   const std::string text = text_.str();
   EXPECT_NE(text.find("Adapter 0, target 0: LUMETRA DVD-RW PRB-644 TA31\n"
                       "    Commands: none\n"
-                      "    Blocks written: 1, 32768 bytes in all, to offsets "
+                      "    Blocks written: 1, 32768 bytes in all, covering "
                       "0x0 up to 0x8000\n"
                       "    Commit (mode 0): succeeded after 2.5 s\n"
                       "    Flash: holds the image"),

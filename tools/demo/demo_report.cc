@@ -91,7 +91,7 @@ void WriteBlocks(const DriveActivity& drive, std::ostream& out) {
     out << "none";
   } else {
     out << drive.blocksWritten << ", " << drive.bytesWritten
-        << " bytes in all, to offsets " << HexNumber(drive.writtenFrom)
+        << " bytes in all, covering " << HexNumber(drive.writtenFrom)
         << " up to " << HexNumber(drive.writtenTo);
   }
   if (drive.blocksRefused > 0) {
