@@ -1,11 +1,27 @@
 // The state of one program run and the two routines that act on all of it.
 #include "app/program_state.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "app/routines.h"
+#include "common/stdio_stream.h"
 
 namespace burnlet {
+namespace {
+
+// Created on first use and never destroyed, so that they outlive every
+// program object.
+std::ostream& StandardOutput() {
+  static auto* stream = new StdioStream(stdout);
+  return *stream;
+}
+
+std::ostream& StandardError() {
+  static auto* stream = new StdioStream(stderr);
+  return *stream;
+}
+
+}  // namespace
 
 ProgramState::ProgramState(Host& hostPort, Window& windowPort,
                            ImageSlotView imageSlot,
@@ -17,8 +33,8 @@ ProgramState::ProgramState(Host& hostPort, Window& windowPort,
       descriptor(descriptorView),
       transport(hostPort, windowPort, drives, timeoutSeconds),
       DecodedImage(kDecodedImageSize, 0),
-      decoderOut(&std::cout),
-      decoderErr(&std::cerr) {}
+      decoderOut(&StandardOutput()),
+      decoderErr(&StandardError()) {}
 
 void ProgramState::EndProgram() {
   ended_ = true;
