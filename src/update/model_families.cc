@@ -23,19 +23,27 @@ bool UploadFamilyA(RunContext& run) {
                                 CommitWait::PumpMessages);
 }
 
+// Reads the drive's hardware id and selects the entry for it. False when no
+// entry is, and when the read fails: the buffer then still holds an earlier
+// reply (another drive's, or an uploaded block), and an entry chosen by it
+// could be another drive's firmware.
+bool SelectEntryForDrive(RunContext& run) {
+  ProgramState& state = run.state;
+  if (!run.VendorRead()) return false;
+  const auto buffer = run.Buffer();
+  state.scan.HardwareId = {buffer[122], buffer[124], buffer[126]};
+  return SelectPackedEntry(state.slot, state.packedSelection, 1,
+                           state.scan.HardwareId) ||
+         SelectPackedEntry(state.slot, state.packedSelection, 2,
+                           state.scan.HardwareId);
+}
+
 }  // namespace
 
 bool DecodeForDrive(RunContext& run) {
   ProgramState& state = run.state;
-  ScanState& scan = state.scan;
-  run.VendorRead();  // its result is not used: the id is what the buffer holds
-  if (state.Ended()) return false;
-  const auto buffer = run.Buffer();
-  scan.HardwareId = {buffer[122], buffer[124], buffer[126]};
-  if (!SelectPackedEntry(state.slot, state.packedSelection, 1,
-                         scan.HardwareId) &&
-      !SelectPackedEntry(state.slot, state.packedSelection, 2,
-                         scan.HardwareId)) {
+  if (!SelectEntryForDrive(run)) {
+    if (state.Ended()) return false;
     run.EndRun(texts::kDeviceNotMatch, std::nullopt, kMbOk, SystemMenu::Leave);
     return false;
   }
