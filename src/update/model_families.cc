@@ -84,32 +84,40 @@ bool ReferenceMatches(RunContext& run, std::size_t offset,
   return false;
 }
 
+// A commit whose failure ends the run at once, with no wait and no
+// verification.
+bool CommitUnverified(RunContext& run) {
+  if (run.VendorCommit()) return true;
+  if (!run.state.Ended()) run.EndRunClosingWindow(texts::kError977);
+  return false;
+}
+
 bool UploadSecondRegion(RunContext& run) {
   if (!ReferenceMatches(run, kSecondRegionReference, texts::kError978)) {
     return false;
   }
   const auto start = static_cast<std::uint32_t>(kSecondRegionStart);
   const std::uint32_t length = run.descriptor.ImageLength() - start;
-  if (!BlockUpload(run, start, length, run.state.slot)) {
-    return false;
-  }
-  if (run.VendorCommit()) return true;
-  if (!run.state.Ended()) run.EndRunClosingWindow(texts::kError977);
-  return false;
+  return BlockUpload(run, start, length, run.state.slot) &&
+         CommitUnverified(run);
 }
 
 bool UploadFamilyC(RunContext& run) {
-  if (SelectsSecondRegion(run.descriptor.CommitMode()) &&
-      !UploadSecondRegion(run)) {
-    return false;
-  }
+  const bool secondRegion = SelectsSecondRegion(run.descriptor.CommitMode());
+  if (secondRegion && !UploadSecondRegion(run)) return false;
   if (!ReferenceMatches(run, kMainRegionReference, texts::kError979)) {
     return false;
   }
-  return BlockUpload(run, run.descriptor.ImageStart(),
-                     static_cast<std::uint32_t>(kMainImageSize),
-                     run.state.slot) &&
-         CommitWithVerification(run, texts::kError977, CommitWait::PlainSleep);
+  if (!BlockUpload(run, run.descriptor.ImageStart(),
+                   static_cast<std::uint32_t>(kMainImageSize),
+                   run.state.slot)) {
+    return false;
+  }
+  // Once the second region's commit has gone through, the drive may already
+  // report the carried revision: that revision then proves nothing about the
+  // main region's commit, and a failed one is not taken as success.
+  if (secondRegion) return CommitUnverified(run);
+  return CommitWithVerification(run, texts::kError977, CommitWait::PlainSleep);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // How each model family uploads and commits once the drive has passed its
 // checks. A: the image range, one verified commit. B: the same, from the
 // decoded packed entry in a packed build. C: an optional second region with
-// its own unverified commit, then a fixed-length main region.
+// its own unverified commit, then a fixed-length main region, whose commit is
+// verified only when no second region went before it.
 #pragma once
 
 #include "update/run_context.h"

@@ -334,6 +334,7 @@ Verdict RunScan(const ScanCase& c, const std::optional<Injection>& injection,
     verdict.ending = "exception";
     verdict.violations.push_back(Crashed(error));
   }
+  verdict.took = rig.clock.Now();
   return verdict;
 }
 

@@ -56,15 +56,16 @@ bool IsFailureMessage(const MessageBoxRecord& box) {
                                           box.text) != kQuestions.end();
 }
 
-// The index of the last commit to target at or after from.
-std::optional<std::size_t> LastCommit(
-    const std::vector<sim::RequestRecord>& records, std::uint8_t target,
-    std::size_t from) {
-  std::optional<std::size_t> last;
+// The indexes of the commits to target at or after from.
+std::vector<std::size_t> Commits(const std::vector<sim::RequestRecord>& records,
+                                 std::uint8_t target, std::size_t from) {
+  std::vector<std::size_t> commits;
   for (std::size_t i = from; i < records.size(); ++i) {
-    if (records[i].target == target && IsCommit(records[i])) last = i;
+    if (records[i].target == target && IsCommit(records[i])) {
+      commits.push_back(i);
+    }
   }
-  return last;
+  return commits;
 }
 
 // The index of the first execute request to target after index after.
@@ -81,18 +82,21 @@ std::optional<std::size_t> NextRequest(
 }
 
 // Whether the verification rules let the run count the drive as updated:
-// its last commit failed (or ran into "Time Out"), and the INQUIRY that
-// followed it reported exactly the carried revision.
+// its commit failed (or ran into "Time Out"), and the INQUIRY that followed
+// it reported exactly the carried revision. That holds only for the drive's
+// one commit of the run: after an earlier commit (family C's second region)
+// the drive may report the carried revision whatever the later one did.
 bool VerifiedByRevision(const ProgramRig& rig, const RunObserver& observer,
                         std::string_view revision, std::uint8_t target,
                         std::size_t runStart) {
   const auto& records = rig.layer.Records();
-  const auto commit = LastCommit(records, target, runStart);
-  if (!commit) return false;
+  const auto commits = Commits(records, target, runStart);
+  if (commits.size() != 1) return false;
+  const std::size_t commit = commits.front();
   const bool failed =
-      records[*commit].status != kStatusDone || observer.TimedOutAfter(*commit);
+      records[commit].status != kStatusDone || observer.TimedOutAfter(commit);
   if (!failed) return false;
-  const auto next = NextRequest(records, target, *commit);
+  const auto next = NextRequest(records, target, commit);
   if (!next || !IsCommand(records[*next], {kOpInquiry})) return false;
   return observer.ReportedRevision(*next) == std::string(revision);
 }
@@ -305,6 +309,10 @@ std::string Crashed(const std::exception& error) {
 void Tally::Add(const std::string& label, const Verdict& verdict) {
   ++runs_;
   ++endings_[verdict.ending];
+  if (verdict.took > longest_) {
+    longest_ = verdict.took;
+    longestLabel_ = label;
+  }
   for (const std::string& violation : verdict.violations) {
     ++violations_;
     details_.push_back(label + ": " + violation);
@@ -317,6 +325,10 @@ std::string Tally::Summary(std::string_view name) const {
   for (const auto& [ending, count] : endings_) {
     out << "  " << count << "  " << ending << "\n";
   }
+  const auto minutes =
+      std::chrono::duration_cast<std::chrono::minutes>(longest_);
+  out << "  longest run: " << minutes.count() << " virtual minutes ("
+      << longestLabel_ << ")\n";
   return out.str();
 }
 

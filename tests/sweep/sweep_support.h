@@ -115,6 +115,7 @@ std::vector<std::uint8_t> FlashAfter(const std::vector<std::uint8_t>& source,
 struct Verdict {
   std::string ending;  // "success", "success by revision" or the last box
   std::vector<std::string> violations;
+  sim::Duration took{0};  // virtual time from the start of the program
 };
 
 // Checks a finished update run whose first request has record index
@@ -133,7 +134,8 @@ class Tally {
   void Add(const std::string& label, const Verdict& verdict);
   int Runs() const { return runs_; }
   int Violations() const { return violations_; }
-  // "<name>: <runs> runs, <violations> violations" and the endings.
+  // "<name>: <runs> runs, <violations> violations", the endings and the
+  // longest run in virtual time.
   std::string Summary(std::string_view name) const;
   // The first few violations, one per line, with the run they came from.
   std::string FirstViolations(std::size_t count = 8) const;
@@ -143,6 +145,8 @@ class Tally {
   int violations_ = 0;
   std::map<std::string, int> endings_;
   std::vector<std::string> details_;
+  sim::Duration longest_{0};
+  std::string longestLabel_;
 };
 
 // Whether the record's command block starts with these bytes.

@@ -196,6 +196,7 @@ Verdict RunCase(const UpdateCase& c, const std::optional<Injection>& injection,
     verdict.ending = "exception";
     verdict.violations.push_back(Crashed(error));
   }
+  verdict.took = rig.clock.Now();
   if (positions != nullptr) *positions = RunPositions(rig);
   return verdict;
 }

@@ -1,7 +1,14 @@
+// Faults the sweeps found, each pinned by the smallest program that shows
+// it.
+//
 // A packed build picks each drive's entry by the hardware id of its vendor
 // read. When that read fails, the buffer still holds an earlier reply (the
 // drive before it, or an uploaded block): neither the scan nor the update
 // may pick an entry by those bytes.
+//
+// Family C with a second region commits twice. Once the second region's
+// commit has gone through, the drive may already report the carried
+// revision, so that revision says nothing about the main region's commit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +102,37 @@ TEST(VendorReadFailure, UpdateNeverFlashesAnEntryChosenByStaleBytes) {
   EXPECT_TRUE(std::all_of(rig.Drive(0).Flash().begin(),
                           rig.Drive(0).Flash().end(),
                           [](std::uint8_t b) { return b == 0xFF; }));
+  EXPECT_EQ(rig.Requests(), rig.RequestsAtQuit());
+}
+
+TEST(FamilyCMainCommit, FailureIsNotConfirmedByTheSecondRegionsRevision) {
+  sim::DriveConfig drive = LumetraDrive("TB10");
+  drive.commit.revisionAfter = "TB20";
+  sim::Fault mainCommit;
+  mainCommit.commandPrefix = {0xF3, 0x0F, 0x80};
+  mainCommit.occurrence = 2;
+  mainCommit.status = sim::kStatusError;
+  mainCommit.sense = sim::FixedSense(sim::kSenseHardwareError, 0x44);
+  drive.faults.push_back(mainCommit);
+  FirmwareSpec spec;
+  spec.model = "PRC-751";
+  spec.commitMode = 4;
+  spec.imageLength = 0x1C0000;
+  ProgramRig rig(spec, OneAdapter({drive}));
+  rig.StartAndUpdate();
+  // The second region's commit went through; the main region never did.
+  ASSERT_EQ(rig.Drive(0).Revision(), "TB20");
+  EXPECT_EQ(rig.Drive(0).Flash()[0], 0xFF);
+  const auto& box = rig.window.Messages().back();
+  EXPECT_EQ(box.text, texts::kError977);
+  EXPECT_EQ(box.caption, std::nullopt);
+  EXPECT_TRUE(rig.window.Closed());
+  EXPECT_TRUE(rig.window.SystemMenu());
+  EXPECT_FALSE(
+      rig.window.Logged("message: " + std::string(texts::kRestartQuestion)));
+  // Nothing follows the failed commit: no wait for a revision that proves
+  // nothing, no INQUIRY.
+  EXPECT_EQ(rig.Commands(rig.RunStart()).back(), "t0 commit");
   EXPECT_EQ(rig.Requests(), rig.RequestsAtQuit());
 }
 
