@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -149,6 +150,22 @@ std::optional<std::vector<std::uint8_t>> DecodeFor(
   return decoded;
 }
 
+// DecodeFor, once per drive id and image: both paths compare with it.
+class DecodeCache {
+ public:
+  explicit DecodeCache(const Damage& damage) : damage_(damage) {}
+  const std::optional<std::vector<std::uint8_t>>& For(std::uint8_t target) {
+    auto& entry = decoded_[target];
+    if (!entry) entry = DecodeFor(damage_.slot, kDriveIds[target]);
+    return *entry;
+  }
+
+ private:
+  const Damage& damage_;
+  std::array<std::optional<std::optional<std::vector<std::uint8_t>>>, 2>
+      decoded_;
+};
+
 // Judges the runs of one path: the outcome of each image is what befell its
 // drives, in the order the run took them.
 class Outcomes {
@@ -157,21 +174,21 @@ class Outcomes {
 
   // A drive the run flashed: it must hold what its entry decodes to, which
   // must pass the checksum.
-  void Flashed(ProgramRig& rig, const Damage& damage, std::uint8_t target) {
+  void Flashed(ProgramRig& rig, const Damage& damage, DecodeCache& cache,
+               std::uint8_t target) {
     const HardwareId& id = kDriveIds[target];
-    const auto decoded = DecodeFor(damage.slot, id);
+    const auto& decoded = cache.For(target);
     const auto& flash = rig.Drive(target).Flash();
     const std::string drive = "t" + std::to_string(target);
     if (!decoded || !ImageChecksumRule(*decoded) ||
-        !std::equal(decoded->begin(), decoded->begin() + kMain,
-                    flash.begin())) {
+        !SameBytes(*decoded, flash, kMain)) {
       Violation(damage, drive +
                             " holds what its entry does not soundly "
                             "decode to");
       return;
     }
     const auto& original = images_.Original(id);
-    Add(std::equal(original.begin(), original.end(), flash.begin())
+    Add(SameBytes(original, flash, kMain)
             ? drive + " flashed"
             : drive + " flashed with a damaged image that passes the checksum");
   }
@@ -255,7 +272,7 @@ ProgramRig MakeRig(const Damage& damage) {
 }
 
 // The whole program: start-up check, scan, click on Update.
-void WholeRun(const Damage& damage, Outcomes& outcomes) {
+void WholeRun(const Damage& damage, DecodeCache& cache, Outcomes& outcomes) {
   ProgramRig rig = MakeRig(damage);
   rig.Start();
   if (rig.window.QuitCount() > 0) {
@@ -279,7 +296,7 @@ void WholeRun(const Damage& damage, Outcomes& outcomes) {
   }
   for (std::size_t k = 0; k < taken.size(); ++k) {
     if (success || k + 1 < taken.size()) {
-      outcomes.Flashed(rig, damage, taken[k]);
+      outcomes.Flashed(rig, damage, cache, taken[k]);
     } else if (IsRefusal(box)) {
       outcomes.Refused(rig, damage, taken[k], rig.RunStart(), box);
     } else {
@@ -289,7 +306,8 @@ void WholeRun(const Damage& damage, Outcomes& outcomes) {
 }
 
 // The update's per-drive steps on a slot the start-up check did not see.
-void PerDrivePath(const Damage& damage, Outcomes& outcomes) {
+void PerDrivePath(const Damage& damage, DecodeCache& cache,
+                  Outcomes& outcomes) {
   ProgramRig rig = MakeRig(damage);
   rig.RunScanOnly();
   if (rig.window.QuitCount() > 0 || rig.State().scan.UpdateQueue.count == 0) {
@@ -316,7 +334,7 @@ void PerDrivePath(const Damage& damage, Outcomes& outcomes) {
       }
       return;
     }
-    outcomes.Flashed(rig, damage, run.drive);
+    outcomes.Flashed(rig, damage, cache, run.drive);
     if (!AfterDrive(run)) return;
   }
 }
@@ -328,9 +346,10 @@ TEST(HostilePackedImages, RefusedOrFlashedExactlyAsDecoded) {
   Outcomes perDrive(images);
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
-    WholeRun(damage, whole);
+    DecodeCache cache(damage);
+    WholeRun(damage, cache, whole);
     whole.EndImage();
-    PerDrivePath(damage, perDrive);
+    PerDrivePath(damage, cache, perDrive);
     perDrive.EndImage();
   }
   std::cout << "hostile packed images: " << damages.size() << " images, "

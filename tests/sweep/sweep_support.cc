@@ -2,6 +2,7 @@
 #include "sweep_support.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
@@ -112,11 +113,10 @@ std::optional<std::string> NotUpdated(ProgramRig& rig,
   std::ostringstream why;
   if (flash.size() != want.size()) {
     why << "flash size " << flash.size();
-  } else if (const auto [at, _] =
-                 std::mismatch(flash.begin(), flash.end(), want.begin());
-             at != flash.end()) {
-    why << "flash differs from offset 0x" << std::hex << (at - flash.begin())
-        << std::dec;
+  } else if (!SameBytes(flash, want, flash.size())) {
+    const auto at = std::mismatch(flash.begin(), flash.end(), want.begin());
+    why << "flash differs from offset 0x" << std::hex
+        << (at.first - flash.begin()) << std::dec;
   } else if (drive.Revision() != revision) {
     why << "drive reports revision " << drive.Revision();
   } else {
@@ -338,6 +338,13 @@ std::string Tally::FirstViolations(std::size_t count) const {
     out << details_[i] << "\n";
   }
   return out.str();
+}
+
+bool SameBytes(const std::vector<std::uint8_t>& a,
+               const std::vector<std::uint8_t>& b, std::size_t count) {
+  // memcmp keeps the sanitizer build quick on megabytes.
+  return a.size() >= count && b.size() >= count &&
+         std::memcmp(a.data(), b.data(), count) == 0;
 }
 
 bool IsCommand(const sim::RequestRecord& record,

@@ -149,6 +149,11 @@ class Tally {
   std::string longestLabel_;
 };
 
+// Whether the first count bytes of a and b (both at least that long) are
+// equal.
+bool SameBytes(const std::vector<std::uint8_t>& a,
+               const std::vector<std::uint8_t>& b, std::size_t count);
+
 // Whether the record's command block starts with these bytes.
 bool IsCommand(const sim::RequestRecord& record,
                std::initializer_list<std::uint8_t> prefix);
