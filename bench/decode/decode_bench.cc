@@ -1,7 +1,7 @@
 // Decode throughput of a 0x1A0000-byte firmware image: our decoder against
 // lhasa's "-lh4-" decoder on the same stream, in the same run. The stream is
-// made by our packer from a firmware-like image; the compression ratio is
-// reported as a counter.
+// made by our packer from the demo firmware image that the default build
+// carries; the compression ratio is reported as a counter.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,10 +16,10 @@ extern "C" {
 }
 
 #include "container_writer.h"
+#include "demo_image.h"
 #include "image/firmware.h"
 #include "image/packed_container.h"
 #include "image/packed_decoder.h"
-#include "sample_images.h"
 #include "stream_encoder.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct Fixture {
 const Fixture& Sample() {
   static const Fixture fixture = [] {
     Fixture f;
-    f.image = burnlet::samples::FirmwareLikeImage(burnlet::kMainImageSize);
+    f.image = burnlet::MakeDemoImage(burnlet::kMainImageSize);
     burnlet::pack::PackedEntryInput entry;
     entry.decodedSize = static_cast<std::uint32_t>(f.image.size());
     entry.stream = burnlet::pack::EncodeStream(f.image);
@@ -48,9 +48,9 @@ const Fixture& Sample() {
 void SetCounters(benchmark::State& state, const Fixture& f) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(f.image.size()));
-  state.counters["ratio_percent"] =
-      100.0 * static_cast<double>(f.stream.size()) /
-      static_cast<double>(f.image.size());
+  state.counters["ratio_percent"] = 100.0 *
+                                    static_cast<double>(f.stream.size()) /
+                                    static_cast<double>(f.image.size());
 }
 
 void BM_DecodePackedImage(benchmark::State& state) {
@@ -97,8 +97,8 @@ void BM_DecodeLhasaLh4(benchmark::State& state) {
         lha_decoder_new(type, ReadFeed, &feed, f.image.size());
     std::size_t got = 0;
     while (got < decoded.size()) {
-      const std::size_t n = lha_decoder_read(decoder, decoded.data() + got,
-                                             decoded.size() - got);
+      const std::size_t n =
+          lha_decoder_read(decoder, decoded.data() + got, decoded.size() - got);
       if (n == 0) break;
       got += n;
     }

@@ -18,8 +18,6 @@ namespace burnlet {
 namespace {
 
 constexpr std::uint64_t kHeaderSize = 48;
-// A last match may start one byte before the decoded size and be 256 long.
-constexpr std::uint64_t kLongestOvershoot = 255;
 
 std::uint64_t CheckedEnd(const FirmwareDescriptor& descriptor) {
   std::uint64_t end = kChecksumRange;
@@ -69,7 +67,7 @@ std::optional<std::string> CheckEntryLayout(ImageSlotView slot,
     return FillIn(texts::kRefusePackedTooSmall,
                   {name, HexNumber(decodedSize), HexNumber(checkedEnd)});
   }
-  if (decodedSize + kLongestOvershoot > kDecodedImageSize) {
+  if (std::uint64_t{decodedSize} + kLongestOvershoot > kDecodedImageSize) {
     return FillIn(texts::kRefusePackedTooLarge, {name, HexNumber(decodedSize)});
   }
   return std::nullopt;

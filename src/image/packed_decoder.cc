@@ -33,8 +33,6 @@ constexpr int kNoSpecialIndex = -1;
 constexpr std::size_t kWindowSize = 4096;
 constexpr std::uint16_t kFirstMatchSymbol = 256;
 constexpr unsigned kMatchLengthBias = 253;
-// A last match may start one byte before the decoded size and be 256 long.
-constexpr std::uint64_t kLongestOvershoot = 255;
 
 std::string_view FaultText(TableFault fault) {
   switch (fault) {
@@ -282,7 +280,9 @@ bool PackedDecoder::DecodePackedImage(std::span<const std::uint8_t> slot,
                                       std::span<std::uint8_t> decoded,
                                       std::ostream& out, std::ostream& err) {
   const std::uint32_t decodedSize = selection.decodedSize;
-  if (decodedSize + kLongestOvershoot > decoded.size()) return false;
+  if (std::uint64_t{decodedSize} + kLongestOvershoot > decoded.size()) {
+    return false;
+  }
 
   // Zeroed, so a match that reaches back before the first output byte
   // copies zeros rather than whatever the heap held.

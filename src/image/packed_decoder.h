@@ -15,6 +15,9 @@
 namespace burnlet {
 
 inline constexpr std::size_t kDecodedImageSize = 0x200000;
+// How far past the decoded size a decode may write: its last match may start
+// one byte before it and be 256 bytes long.
+inline constexpr std::size_t kLongestOvershoot = 255;
 
 class PackedDecoder {
  public:

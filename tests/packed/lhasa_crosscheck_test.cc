@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -13,6 +15,7 @@ extern "C" {
 }
 
 #include "decode_harness.h"
+#include "edge_streams.h"
 #include "sample_images.h"
 #include "stream_encoder.h"
 
@@ -77,6 +80,26 @@ TEST(LhasaCrossCheckTest, BothDecodersGiveBackTheOriginal) {
     EXPECT_TRUE(ours.ok);
     EXPECT_EQ(ours.out, "");
     EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), ours.decoded.begin()));
+  }
+}
+
+// The hand-built edge-case streams, as far as the independent decoder reads
+// the format: it ends a stream at a block count of 0 and refuses a distance
+// list longer than 13, both of which the updater's decoder reads (its own
+// tests cover them) and our packer never writes.
+TEST(LhasaCrossCheckTest, EdgeCaseStreamsDecodeAlike) {
+  const std::set<std::string> beyond = {
+      "block count 0 stands for 65536 symbols",
+      "distance tree of 14",
+      "distance tree of 15",
+  };
+  for (const samples::EdgeStream& edge : samples::EdgeStreams()) {
+    if (beyond.count(edge.name) > 0) continue;
+    SCOPED_TRACE(edge.name);
+    const auto decoded = DecodeWithLhasa(edge.stream, edge.decodedSize);
+    ASSERT_EQ(decoded.size(), edge.decodedSize);
+    EXPECT_TRUE(
+        std::equal(decoded.begin(), decoded.end(), edge.expected.begin()));
   }
 }
 

@@ -137,7 +137,8 @@ TEST_F(PackCommand, UnpackReportsWhatTheUpdaterWouldRefuse) {
   auto bad = Firmware(3);
   bad[0x10] ^= 0x01;
   auto packed = pack::PackImages(
-      std::vector<pack::RawEntry>{{bad, {1, 2, 3}, {'1', '2'}}});
+      std::vector<pack::RawEntry>{{bad, {1, 2, 3}, {'1', '2'}}},
+      {.optimalPasses = 0});
   Write("bad.pk", packed);
   EXPECT_EQ(Run({"unpack", Path("bad.pk"), "1", Path("bad.out")}), 1);
   EXPECT_NE(err_.str().find("fails the checksum"), std::string::npos);

@@ -38,15 +38,26 @@ std::vector<std::uint8_t> OtherImage() {
   return image;
 }
 
+// How well the images are packed plays no part here: the quick parse.
+constexpr pack::EncoderOptions kQuick = {.optimalPasses = 0};
+
 std::vector<std::uint8_t> Packed(const std::vector<std::uint8_t>& first) {
   return pack::PackImages(
-      std::vector<pack::RawEntry>{{first, kFirstId, {'3', '4'}}});
+      std::vector<pack::RawEntry>{{first, kFirstId, {'3', '4'}}}, kQuick);
+}
+
+// The demo image packed for kFirstId, made once: most cases edit a copy.
+const std::vector<std::uint8_t>& PackedDemo() {
+  static const std::vector<std::uint8_t> packed = Packed(Demo());
+  return packed;
 }
 
 std::vector<std::uint8_t> Packed(const std::vector<std::uint8_t>& first,
                                  const std::vector<std::uint8_t>& second) {
-  return pack::PackImages(std::vector<pack::RawEntry>{
-      {first, kFirstId, {'3', '4'}}, {second, kSecondId, {'3', '5'}}});
+  return pack::PackImages(
+      std::vector<pack::RawEntry>{{first, kFirstId, {'3', '4'}},
+                                  {second, kSecondId, {'3', '5'}}},
+      kQuick);
 }
 
 std::vector<std::uint8_t> AsSlot(std::vector<std::uint8_t> bytes) {
@@ -69,7 +80,7 @@ void PutBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t at,
 
 // An entry (for kFirstId) whose compressed data is the given stream.
 std::vector<std::uint8_t> EntryWithStream(std::vector<std::uint8_t> stream) {
-  auto packed = Packed(Demo());
+  auto packed = PackedDemo();
   packed.resize(48);
   PutBigEndian32(packed, 26, static_cast<std::uint32_t>(stream.size()));
   packed.insert(packed.end(), stream.begin(), stream.end());
@@ -77,34 +88,32 @@ std::vector<std::uint8_t> EntryWithStream(std::vector<std::uint8_t> stream) {
 }
 
 TEST(PackedBuildTest, CheckAcceptsEntriesThatUnpackToCheckedImages) {
-  EXPECT_EQ(Check(Packed(Demo())), std::nullopt);
+  EXPECT_EQ(Check(PackedDemo()), std::nullopt);
   EXPECT_EQ(Check(Packed(Demo(), OtherImage())), std::nullopt);
 }
 
 TEST(PackedBuildTest, CheckRefusesEntriesThatCouldNotBeFlashed) {
   const auto demo = Demo();
-  const std::size_t firstEnd = Packed(demo).size();
 
   auto badChecksum = demo;
   badChecksum[0x2345] ^= 0x01;
   auto truncated = demo;
   truncated.resize(kChecksumRange);  // passes the checksum, short of 0x1A0000
-  auto countFault = Packed(demo);
+  auto countFault = PackedDemo();
   countFault[48 + 2] = 0xFF;  // length-tree count 31
-  auto dataPastSlot = Packed(demo);
+  auto dataPastSlot = PackedDemo();
   PutBigEndian32(dataPastSlot, 26, 0x200000);
-  auto tooLarge = Packed(demo);
+  auto tooLarge = PackedDemo();
   PutBigEndian32(tooLarge, 20, 0x200000 - 254);
   // A second header cut off by the slot's end.
-  auto cutHeader = AsSlot(Packed(demo));
+  auto cutHeader = AsSlot(PackedDemo());
   PutBigEndian32(cutHeader, 26, 0x200000 - 48 - 20);
   cutHeader[kImageSlotSize - 1] = 0x01;
   // A second entry whose digits (behind a marker at header byte 47) lie past
   // the slot's end.
-  auto digitsPastSlot = AsSlot(Packed(demo));
+  auto digitsPastSlot = AsSlot(PackedDemo());
   PutBigEndian32(digitsPastSlot, 26, 0x200000 - 96);
-  const auto second = Packed(demo);
-  std::copy_n(second.begin(), 48, digitsPastSlot.end() - 48);
+  std::copy_n(PackedDemo().begin(), 48, digitsPastSlot.end() - 48);
   PutBigEndian32(digitsPastSlot, kImageSlotSize - 48 + 26, 0);
   digitsPastSlot[kImageSlotSize - 1] = 0xA3;
 
@@ -140,7 +149,6 @@ TEST(PackedBuildTest, CheckRefusesEntriesThatCouldNotBeFlashed) {
       {"second entry's digits past the slot", digitsPastSlot,
        "Packed entry 2 keeps its revision digits past the end"},
   };
-  ASSERT_LT(firstEnd, 0x100000u);
   for (const Case& c : cases) {
     const auto refusal = Check(c.packed);
     ASSERT_TRUE(refusal.has_value()) << c.what;

@@ -120,15 +120,16 @@ TEST(StreamEncoderTest, OurDecoderGivesBackTheInput) {
   };
   const pack::EncoderOptions options[] = {
       {},
-      {.searchDepth = 1, .blockSymbols = 1},
-      {.searchDepth = 8, .blockSymbols = 777},
-      {.searchDepth = 4096, .blockSymbols = 65535},
+      {.searchDepth = 1, .blockSymbols = 1, .optimalPasses = 0},
+      {.searchDepth = 8, .blockSymbols = 777, .optimalPasses = 2},
+      {.searchDepth = 4096, .blockSymbols = 65535, .optimalPasses = 0},
   };
   for (const auto& input : inputs) {
     for (const auto& option : options) {
       SCOPED_TRACE(testing::Message()
                    << input.size() << " bytes, depth " << option.searchDepth
-                   << ", block " << option.blockSymbols);
+                   << ", block " << option.blockSymbols << ", passes "
+                   << option.optimalPasses);
       const auto stream = pack::EncodeStream(input, option);
       const auto run = samples::DecodeStream(
           stream, static_cast<std::uint32_t>(input.size()));

@@ -21,23 +21,25 @@ std::uint32_t MatchFinder::Hash(std::size_t pos) const {
   return (key * 2654435761u) >> (32 - kHashBits);
 }
 
-Match MatchFinder::Find(std::size_t pos) const {
-  Match best;
-  if (pos + kMinMatch > input_.size()) return best;
+template <typename Found>
+void MatchFinder::Walk(std::size_t pos, Found found) const {
+  if (pos + kMinMatch > input_.size()) return;
   const std::size_t limit =
       std::min<std::size_t>(kMaxMatch, input_.size() - pos);
   const std::uint8_t* here = input_.data() + pos;
+  unsigned best = 0;
   std::int64_t candidate = head_[Hash(pos)];
   for (unsigned depth = 0; depth < searchDepth_ && candidate >= 0; ++depth) {
     const auto from = static_cast<std::size_t>(candidate);
     if (pos - from > kWindowSize) break;
     const std::uint8_t* there = input_.data() + from;
     // Only a candidate that beats the best so far at its last byte can win.
-    if (best.length == 0 || there[best.length] == here[best.length]) {
+    if (best == 0 || there[best] == here[best]) {
       unsigned length = 0;
       while (length < limit && there[length] == here[length]) ++length;
-      if (length > best.length && length >= kMinMatch) {
-        best = {length, static_cast<unsigned>(pos - from)};
+      if (length > best && length >= kMinMatch) {
+        best = length;
+        found(Match{length, static_cast<unsigned>(pos - from)});
         if (length == limit) break;
       }
     }
@@ -45,7 +47,17 @@ Match MatchFinder::Find(std::size_t pos) const {
     if (next >= candidate) break;
     candidate = next;
   }
+}
+
+Match MatchFinder::Find(std::size_t pos) const {
+  Match best;
+  Walk(pos, [&](const Match& m) { best = m; });
   return best;
+}
+
+void MatchFinder::FindAll(std::size_t pos, std::vector<Match>& matches) const {
+  matches.clear();
+  Walk(pos, [&](const Match& m) { matches.push_back(m); });
 }
 
 void MatchFinder::Insert(std::size_t pos) {

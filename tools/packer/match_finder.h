@@ -24,13 +24,20 @@ class MatchFinder {
   MatchFinder(std::span<const std::uint8_t> input, unsigned searchDepth);
 
   // The longest match at pos (the nearest of equal length). Positions must
-  // be visited in order, each exactly once: Find, then Insert.
+  // be visited in order, each exactly once: Find (or FindAll), then Insert.
   Match Find(std::size_t pos) const;
+  // Every match at pos that is longer than all nearer ones, nearest first:
+  // for any length up to the longest, the first entry at least that long is
+  // the nearest match of that length.
+  void FindAll(std::size_t pos, std::vector<Match>& matches) const;
   void Insert(std::size_t pos);
 
  private:
   static constexpr unsigned kHashBits = 15;
   std::uint32_t Hash(std::size_t pos) const;
+  // Walks the chain at pos, calling found(match) for each longer match.
+  template <typename Found>
+  void Walk(std::size_t pos, Found found) const;
 
   std::span<const std::uint8_t> input_;
   unsigned searchDepth_;

@@ -14,6 +14,7 @@
 #include "common/texts.h"
 #include "image/firmware.h"
 #include "image/firmware_check.h"
+#include "image/packed_decoder.h"
 #include "packer.h"
 
 namespace burnlet::pack {
@@ -25,7 +26,7 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 // The longest image whose last match still fits the decoded image.
-constexpr std::size_t kLongestImage = kImageSlotSize - 255;
+constexpr std::size_t kLongestImage = kDecodedImageSize - kLongestOvershoot;
 
 std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -167,10 +168,11 @@ int Pack(std::span<const std::string_view> args, std::ostream& out,
   if (!WriteFile(output, packed)) {
     return Fail(err, FillIn(texts::kCannotWriteFile, {output}));
   }
-  const auto percent = (packed.size() * 1000 / rawSize + 5) / 10;
-  out << FillIn(texts::kPackDone,
-                {output, std::to_string(packed.size()), std::to_string(percent),
-                 std::to_string(rawSize)})
+  const auto permille = (packed.size() * 10000 / rawSize + 5) / 10;
+  const std::string percent =
+      std::to_string(permille / 10) + "." + std::to_string(permille % 10);
+  out << FillIn(texts::kPackDone, {output, std::to_string(packed.size()),
+                                   percent, std::to_string(rawSize)})
       << '\n';
   return kDone;
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
-#include "common/big_endian.h"
 #include "container_writer.h"
 #include "image/firmware.h"
 #include "image/packed_decoder.h"

@@ -8,12 +8,17 @@
 #include "bit_writer.h"
 #include "block_encoder.h"
 #include "lz_parser.h"
+#include "optimal_parser.h"
 
 namespace burnlet::pack {
 
 std::vector<std::uint8_t> EncodeStream(std::span<const std::uint8_t> input,
                                        const EncoderOptions& options) {
-  const std::vector<Token> tokens = ParseTokens(input, options.searchDepth);
+  const std::vector<Token> tokens =
+      options.optimalPasses == 0
+          ? ParseTokens(input, options.searchDepth)
+          : ParseTokensOptimal(input, options.searchDepth,
+                               options.optimalPasses);
   const std::size_t perBlock =
       std::clamp<std::size_t>(options.blockSymbols, 1, kMaxBlockSymbols);
   BitWriter out;

@@ -14,6 +14,8 @@ struct EncoderOptions {
   unsigned searchDepth = 512;
   // Symbols per block (at most 65535); each block gets codes of its own.
   std::size_t blockSymbols = 16384;
+  // Cheapest-path parses after the lazy one (0: the lazy parse alone).
+  unsigned optimalPasses = 1;
 };
 
 std::vector<std::uint8_t> EncodeStream(std::span<const std::uint8_t> input,

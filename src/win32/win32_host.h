@@ -1,0 +1,32 @@
+// The Host port on the real Windows API: time, version, directories, the
+// ASPI library, the worker thread, and the restart at the end of an update.
+// Only functions present on every Windows from 95 on are called directly.
+#pragma once
+
+#include "ports/host.h"
+
+namespace burnlet::win32 {
+
+class Win32Host final : public Host {
+ public:
+  void Sleep(Milliseconds duration) override;
+  void Yield() override;
+
+  WindowsVersion GetVersion() override;
+  std::optional<std::string> SystemDirectory() override;
+  std::optional<std::string> CurrentDirectory() override;
+
+  LibraryHandle LoadLibrary(const std::string& path) override;
+  ProcAddress GetProcAddress(LibraryHandle library, const char* name) override;
+  void FreeLibrary(LibraryHandle library) override;
+
+  ThreadHandle StartThread(std::function<std::uint32_t()> body) override;
+  bool WaitThread(ThreadHandle thread, Milliseconds timeout) override;
+  void CloseThread(ThreadHandle thread) override;
+
+  bool DeleteFile(const std::string& path) override;
+  bool EnableShutdownPrivilege() override;
+  bool RestartWindows() override;
+};
+
+}  // namespace burnlet::win32
