@@ -210,8 +210,14 @@ class Outcomes {
     Add(target ? "t" + std::to_string(*target) + " " + outcome : outcome);
   }
 
-  // Anything else the run ended with.
-  void Other(const std::string& outcome) { Add(outcome); }
+  // A run that ended otherwise: damage to a packed image has no business
+  // ending anywhere else.
+  void Other(const Damage& damage, const std::string& box) {
+    Violation(damage, "ended with " + (box.empty() ? "no message" : box));
+  }
+
+  // An image the path does not judge (the start-up check does).
+  void NotJudged(const std::string& why) { Add(why); }
 
   // Closes the image's outcome.
   void EndImage() {
@@ -300,7 +306,7 @@ void WholeRun(const Damage& damage, DecodeCache& cache, Outcomes& outcomes) {
     } else if (IsRefusal(box)) {
       outcomes.Refused(rig, damage, taken[k], rig.RunStart(), box);
     } else {
-      outcomes.Other(box);
+      outcomes.Other(damage, box);
     }
   }
 }
@@ -317,7 +323,7 @@ void PerDrivePath(const Damage& damage, DecodeCache& cache,
     return;
   }
   if (rig.State().scan.PackedMode != kPackedModePacked) {
-    outcomes.Other("no longer a packed image (left to the start-up check)");
+    outcomes.NotJudged("no longer a packed image (left to the start-up check)");
     return;
   }
   RunContext run(rig.State());
@@ -330,7 +336,7 @@ void PerDrivePath(const Damage& damage, DecodeCache& cache,
       if (IsRefusal(box)) {
         outcomes.Refused(rig, damage, run.drive, from, box);
       } else {
-        outcomes.Other(box);
+        outcomes.Other(damage, box);
       }
       return;
     }
