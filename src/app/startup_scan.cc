@@ -159,8 +159,12 @@ class StartupScan {
       window_.ShowMessage(texts::kNoVendorCommand, std::nullopt, kMbOk);
       return false;
     }
-    ReadHardwareId();
-    if (scan_.PackedMode == kPackedModePacked) return QueuePacked(d);
+    const bool idRead = ReadHardwareId();
+    if (scan_.PackedMode == kPackedModePacked) {
+      // A drive that does not tell its id is passed over rather than given
+      // the entry of whatever id the buffer still holds.
+      return idRead ? QueuePacked(d) : true;
+    }
     QueueRaw(d);
     return true;
   }
@@ -173,11 +177,13 @@ class StartupScan {
                                           static_cast<char>(buffer[35]));
   }
 
-  // The read's own result is not used: the id is what the buffer then holds.
-  void ReadHardwareId() {
-    CmdVendorRead(transport_, kHardwareIdSelector);
+  // False when the read fails: the buffer then holds an earlier reply (the
+  // drive before, or none), so HardwareId is left as it was.
+  bool ReadHardwareId() {
+    if (!CmdVendorRead(transport_, kHardwareIdSelector)) return false;
     const auto buffer = Buffer();
     scan_.HardwareId = {buffer[122], buffer[124], buffer[126]};
+    return true;
   }
 
   bool QueuePacked(std::uint8_t d) {

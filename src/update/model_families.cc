@@ -23,19 +23,27 @@ bool UploadFamilyA(RunContext& run) {
                                 CommitWait::PumpMessages);
 }
 
+// Reads the drive's hardware id and selects the entry for it. False when no
+// entry is, and when the read fails: the buffer then still holds an earlier
+// reply (another drive's, or an uploaded block), and an entry chosen by it
+// could be another drive's firmware.
+bool SelectEntryForDrive(RunContext& run) {
+  ProgramState& state = run.state;
+  if (!run.VendorRead()) return false;
+  const auto buffer = run.Buffer();
+  state.scan.HardwareId = {buffer[122], buffer[124], buffer[126]};
+  return SelectPackedEntry(state.slot, state.packedSelection, 1,
+                           state.scan.HardwareId) ||
+         SelectPackedEntry(state.slot, state.packedSelection, 2,
+                           state.scan.HardwareId);
+}
+
 }  // namespace
 
 bool DecodeForDrive(RunContext& run) {
   ProgramState& state = run.state;
-  ScanState& scan = state.scan;
-  run.VendorRead();  // its result is not used: the id is what the buffer holds
-  if (state.Ended()) return false;
-  const auto buffer = run.Buffer();
-  scan.HardwareId = {buffer[122], buffer[124], buffer[126]};
-  if (!SelectPackedEntry(state.slot, state.packedSelection, 1,
-                         scan.HardwareId) &&
-      !SelectPackedEntry(state.slot, state.packedSelection, 2,
-                         scan.HardwareId)) {
+  if (!SelectEntryForDrive(run)) {
+    if (state.Ended()) return false;
     run.EndRun(texts::kDeviceNotMatch, std::nullopt, kMbOk, SystemMenu::Leave);
     return false;
   }
@@ -76,32 +84,40 @@ bool ReferenceMatches(RunContext& run, std::size_t offset,
   return false;
 }
 
+// A commit whose failure ends the run at once, with no wait and no
+// verification.
+bool CommitUnverified(RunContext& run) {
+  if (run.VendorCommit()) return true;
+  if (!run.state.Ended()) run.EndRunClosingWindow(texts::kError977);
+  return false;
+}
+
 bool UploadSecondRegion(RunContext& run) {
   if (!ReferenceMatches(run, kSecondRegionReference, texts::kError978)) {
     return false;
   }
   const auto start = static_cast<std::uint32_t>(kSecondRegionStart);
   const std::uint32_t length = run.descriptor.ImageLength() - start;
-  if (!BlockUpload(run, start, length, run.state.slot)) {
-    return false;
-  }
-  if (run.VendorCommit()) return true;
-  if (!run.state.Ended()) run.EndRunClosingWindow(texts::kError977);
-  return false;
+  return BlockUpload(run, start, length, run.state.slot) &&
+         CommitUnverified(run);
 }
 
 bool UploadFamilyC(RunContext& run) {
-  if (SelectsSecondRegion(run.descriptor.CommitMode()) &&
-      !UploadSecondRegion(run)) {
-    return false;
-  }
+  const bool secondRegion = SelectsSecondRegion(run.descriptor.CommitMode());
+  if (secondRegion && !UploadSecondRegion(run)) return false;
   if (!ReferenceMatches(run, kMainRegionReference, texts::kError979)) {
     return false;
   }
-  return BlockUpload(run, run.descriptor.ImageStart(),
-                     static_cast<std::uint32_t>(kMainImageSize),
-                     run.state.slot) &&
-         CommitWithVerification(run, texts::kError977, CommitWait::PlainSleep);
+  if (!BlockUpload(run, run.descriptor.ImageStart(),
+                   static_cast<std::uint32_t>(kMainImageSize),
+                   run.state.slot)) {
+    return false;
+  }
+  // Once the second region's commit has gone through, the drive may already
+  // report the carried revision: that revision then proves nothing about the
+  // main region's commit, and a failed one is not taken as success.
+  if (secondRegion) return CommitUnverified(run);
+  return CommitWithVerification(run, texts::kError977, CommitWait::PlainSleep);
 }
 
 }  // namespace

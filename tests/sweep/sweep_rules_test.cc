@@ -1,0 +1,128 @@
+// The sweeps are only as good as their rules: each rule is shown here to
+// catch the fault it is for, on a drive or a layer that lies or misbehaves
+// in that way, and to let the verification by revision pass.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/texts.h"
+#include "sim/core/virtual_drive.h"
+#include "sweep_support.h"
+
+namespace burnlet::testing::sweep {
+namespace {
+
+sim::DriveConfig Drive() {
+  sim::DriveConfig drive = LumetraDrive("TB10");
+  drive.commit.revisionAfter = "TB20";
+  return drive;
+}
+
+struct RuleCase {
+  const char* name;
+  std::function<void(FirmwareSpec&, sim::Scenario&)> setup;
+  // Runs the program (the default: start, then a click on Update).
+  std::function<void(ProgramRig&)> play;
+  std::string ending;
+  std::string violation;  // the start of the one violation; empty: none
+};
+
+Verdict RunRuleCase(const RuleCase& c, const std::vector<std::uint8_t>& flash) {
+  FirmwareSpec spec;
+  sim::Scenario scenario = OneAdapter({Drive()});
+  if (c.setup) c.setup(spec, scenario);
+  ProgramRig rig(spec, std::move(scenario));
+  GuardAgainstHang(rig);
+  RunObserver observer(rig);
+  try {
+    if (c.play) {
+      c.play(rig);
+    } else {
+      rig.StartAndUpdate();
+    }
+  } catch (const std::exception& error) {
+    return {"exception", {Crashed(error)}};
+  }
+  return CheckUpdateRun(rig, observer, spec.revision, {{0, &flash}},
+                        rig.RunStart(), 1);
+}
+
+// An execute request for TEST UNIT READY to target 0, sent past the
+// program straight to the layer.
+void SendStrayRequest(ProgramRig& rig) {
+  std::array<std::uint8_t, 82> block{};
+  block[0] = 2;    // execute
+  block[20] = 14;  // sense length
+  block[21] = 12;  // command block length
+  rig.layer.SendCommand(block.data());
+}
+
+sim::DriveConfig& TheDrive(sim::Scenario& scenario) {
+  return *scenario.adapters[0].devices[0].drive;
+}
+
+TEST(SweepRules, EachRuleCatchesItsFault) {
+  const auto flash = FlashAfter(MakeRawSlot(), {{0, kMainImageSize}});
+  const std::vector<RuleCase> cases = {
+      {"a sound run", nullptr, nullptr, "success", ""},
+      {"a commit that reports success but programs nothing",
+       [](FirmwareSpec&, sim::Scenario& s) {
+         TheDrive(s).commit.programs = false;
+       },
+       nullptr, "success", "reported success, but t0: flash differs"},
+      {"a drive that takes the firmware but keeps its revision",
+       [](FirmwareSpec&, sim::Scenario& s) {
+         TheDrive(s).commit.revisionAfter.clear();
+       },
+       nullptr, "success", "reported success, but t0: drive reports"},
+      // The verification rules count a failed commit as success when the
+      // drive then reports the carried revision, here because it already did.
+      {"a failed commit confirmed by the revision",
+       [](FirmwareSpec&, sim::Scenario& s) {
+         TheDrive(s).revision = "TB20";
+         TheDrive(s).commit.succeeds = false;
+       },
+       nullptr, "success by revision", ""},
+      {"a message outside the failure table",
+       [](FirmwareSpec& spec, sim::Scenario&) { spec.model = "PRX-999"; },
+       [](ProgramRig& rig) {
+         rig.RunScanOnly();
+         rig.ClickUpdate();
+       },
+       std::string(texts::kDescriptorRefused).substr(0, 20),
+       "ended with a message not in the failure table"},
+      {"a request after the program ended", nullptr,
+       [](ProgramRig& rig) {
+         rig.StartAndUpdate();
+         SendStrayRequest(rig);
+       },
+       "success", "sent after EndProgram: request"},
+      // With every time-out refused, a request that never completes is
+      // never ended: the program would wait for it for ever.
+      {"a wait without end",
+       [](FirmwareSpec&, sim::Scenario& s) {
+         s.setTimeoutStatus = 0x04;
+         TheDrive(s).faults.push_back(
+             MakeFault(FaultKind::NeverCompletes, 1, std::chrono::seconds(60)));
+       },
+       nullptr, "exception", "hang: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Verdict verdict = RunRuleCase(c, flash);
+    EXPECT_EQ(verdict.ending.substr(0, c.ending.size()), c.ending);
+    if (c.violation.empty()) {
+      EXPECT_TRUE(verdict.violations.empty()) << verdict.violations.front();
+    } else {
+      ASSERT_EQ(verdict.violations.size(), 1u);
+      EXPECT_EQ(verdict.violations[0].substr(0, c.violation.size()),
+                c.violation);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace burnlet::testing::sweep

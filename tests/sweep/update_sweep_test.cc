@@ -1,0 +1,237 @@
+// The update run under a fault at every request it sends. Each case is one
+// whole program (scan, click on Update, run) that succeeds without faults;
+// it is run once fault-free to find its requests, then once for every
+// request and every kind of fault at that request. Every run must report
+// success only for drives that hold the uploaded firmware (or that the
+// verification after a failed commit confirmed by their revision), end
+// with a message of the update's failure list otherwise, send nothing
+// after the program ended, and neither crash nor hang. All of it runs on
+// the virtual clock.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/texts.h"
+#include "sweep_support.h"
+
+namespace burnlet::testing::sweep {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr HardwareId kIdOne = {0x11, 0x22, 0x33};
+constexpr HardwareId kIdTwo = {0x44, 0x55, 0x66};
+constexpr std::size_t kMain = kMainImageSize;
+
+// A drive of series T that takes the carried "TB20" and reports it once
+// programmed, with two UNIT ATTENTIONs after each commit.
+sim::DriveConfig SweepDrive(const std::string& revision = "TB10") {
+  sim::DriveConfig drive = LumetraDrive(revision);
+  drive.commit.revisionAfter = "TB20";
+  drive.unitAttentionsAfterCommit = 2;
+  return drive;
+}
+
+// A raw image of the main size that passes the checksum rule.
+std::vector<std::uint8_t> MainImage(std::uint32_t seed) {
+  auto image = MakeRawSlot(seed);
+  image.resize(kMain);
+  return image;
+}
+
+// One program that updates every drive it has when nothing goes wrong.
+struct UpdateCase {
+  std::string name;
+  FirmwareSpec spec;
+  std::vector<std::uint8_t> slot;
+  std::vector<sim::DriveConfig> drives;  // targets 0, 1, ...
+  // What each drive's flash holds once it took the firmware.
+  std::vector<std::vector<std::uint8_t>> flash;
+  // The layer's time-out for a drive the program set none for.
+  std::optional<sim::Duration> defaultTimeout;
+};
+
+FirmwareSpec Spec(const char* model, std::uint8_t commitMode = 0,
+                  std::uint32_t length = kMain, std::uint16_t start = 0) {
+  FirmwareSpec spec;
+  spec.model = model;
+  spec.commitMode = commitMode;
+  spec.imageLength = length;
+  spec.imageStart = start;
+  return spec;
+}
+
+std::vector<UpdateCase> Cases() {
+  std::vector<UpdateCase> cases;
+  const auto raw = MakeRawSlot(7);
+  {
+    // A medium in the drive: the eject question comes into play. The region
+    // starts inside the image and ends with a partial block left out.
+    UpdateCase c{"family A", Spec("PRA-531", 0, 0x19C000, 0x4000),
+                 raw,        {SweepDrive()},
+                 {},         std::nullopt};
+    c.drives[0].medium = true;
+    c.flash = {FlashAfter(raw, {{0x4000, 0x4000 + 51 * 0x8000}})};
+    cases.push_back(std::move(c));
+  }
+  {
+    // The commit reports a failure although the drive took the firmware:
+    // the verification by revision is on the fault-free path.
+    UpdateCase c{"family A, commit reports failure",
+                 Spec("PRA-536"),
+                 raw,
+                 {SweepDrive()},
+                 {FlashAfter(raw, {{0, kMain}})},
+                 std::nullopt};
+    c.drives[0].commit.succeeds = false;
+    c.drives[0].commit.programs = true;
+    cases.push_back(std::move(c));
+  }
+  cases.push_back({"family B raw",
+                   Spec("PRB-644"),
+                   raw,
+                   {SweepDrive()},
+                   {FlashAfter(raw, {{0, kMain}})},
+                   std::nullopt});
+  {
+    // The drive matches the second entry.
+    const auto one = MainImage(1);
+    const auto two = MainImage(2);
+    UpdateCase c{"family B packed",
+                 Spec("PRB-643"),
+                 MakePackedSlot({{kIdOne, {'2', '0'}, one, {}, 0},
+                                 {kIdTwo, {'2', '5'}, two, {}, 0}}),
+                 {SweepDrive()},
+                 {FlashAfter(two, {{0, kMain}})},
+                 std::nullopt};
+    c.drives[0].SetHardwareId(kIdTwo[0], kIdTwo[1], kIdTwo[2]);
+    cases.push_back(std::move(c));
+  }
+  cases.push_back(
+      {"family C, second region",
+       Spec("PRC-751", 4, 0x1C0000),
+       raw,
+       {SweepDrive()},
+       {FlashAfter(raw, {{kSecondRegionStart, 0x1C0000}, {0, kMain}})},
+       std::nullopt});
+  {
+    // Two drives, updated from the end of the queue; the second one
+    // addressed has no time-out of the program's until its commit, so the
+    // layer's own default bounds its requests.
+    const auto flash = FlashAfter(raw, {{0, kMain}});
+    cases.push_back({"family B raw, two drives",
+                     Spec("PRB-641"),
+                     raw,
+                     {SweepDrive("TB10"), SweepDrive("TB15")},
+                     {flash, flash},
+                     30s});
+  }
+  return cases;
+}
+
+// One request of the fault-free run: its drive, its number among that
+// drive's requests (as the fault trigger counts them) and what it was.
+struct Position {
+  std::uint8_t target = 0;
+  std::uint32_t request = 0;
+  std::string command;
+  bool commit = false;
+};
+
+// The requests of the update run, from the record of a fault-free program.
+std::vector<Position> RunPositions(const ProgramRig& rig) {
+  const auto& records = rig.layer.Records();
+  std::map<std::uint8_t, std::uint32_t> count;
+  std::vector<Position> positions;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].kind != sim::RequestKind::Execute) continue;
+    const std::uint8_t target = records[i].target;
+    ++count[target];
+    if (i < rig.RunStart()) continue;
+    positions.push_back(
+        {target, count[target], CommandName(records[i]), IsCommit(records[i])});
+  }
+  return positions;
+}
+
+// Runs the case's program with the injection, if any; positions receives
+// the update run's requests.
+Verdict RunCase(const UpdateCase& c, const std::optional<Injection>& injection,
+                std::vector<Position>* positions = nullptr) {
+  auto drives = c.drives;
+  if (injection) {
+    drives.at(injection->target)
+        .faults.push_back(
+            MakeFault(injection->kind, injection->request,
+                      std::chrono::seconds(c.spec.timeoutSeconds)));
+  }
+  sim::Scenario scenario = OneAdapter(std::move(drives));
+  scenario.defaultTimeout = c.defaultTimeout;
+  if (injection) AdjustScenario(injection->kind, scenario);
+  ProgramRig rig(c.spec, std::move(scenario), c.slot);
+  GuardAgainstHang(rig);
+  RunObserver observer(rig);
+  std::vector<DriveExpectation> queued;
+  for (std::size_t t = 0; t < c.flash.size(); ++t) {
+    queued.push_back({static_cast<std::uint8_t>(t), &c.flash[t]});
+  }
+  Verdict verdict;
+  try {
+    rig.Start();
+    if (rig.window.QuitCount() != 0 ||
+        rig.State().scan.UpdateQueue.count != c.drives.size()) {
+      // The faults strike only once the run has begun.
+      verdict.ending = "scan";
+      verdict.violations.push_back("the scan did not queue every drive");
+      return verdict;
+    }
+    const std::size_t firstBox = rig.window.Messages().size();
+    rig.ClickUpdate();
+    verdict = CheckUpdateRun(rig, observer, c.spec.revision, queued,
+                             rig.RunStart(), firstBox);
+  } catch (const std::exception& error) {
+    verdict.ending = "exception";
+    verdict.violations.push_back(Crashed(error));
+  }
+  verdict.took = rig.clock.Now();
+  if (positions != nullptr) *positions = RunPositions(rig);
+  return verdict;
+}
+
+TEST(UpdateSweep, EveryFaultAtEveryRequest) {
+  Tally total;
+  std::ostringstream perCase;
+  for (const UpdateCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<Position> positions;
+    const Verdict baseline = RunCase(c, std::nullopt, &positions);
+    ASSERT_EQ(baseline.ending, "success");
+    ASSERT_TRUE(baseline.violations.empty()) << baseline.violations.front();
+    Tally tally;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      const Position& at = positions[k];
+      for (FaultKind kind : kAllFaultKinds) {
+        if (CommitOnly(kind) && !at.commit) continue;
+        const std::string label = c.name + ", request " +
+                                  std::to_string(k + 1) + " (t" +
+                                  std::to_string(at.target) + " " + at.command +
+                                  "), " + std::string(Name(kind));
+        const Verdict verdict =
+            RunCase(c, Injection{at.target, at.request, kind});
+        tally.Add(label, verdict);
+        total.Add(label, verdict);
+      }
+    }
+    perCase << "  " << c.name << ": " << positions.size() << " requests, "
+            << tally.Runs() << " runs, " << tally.Violations()
+            << " violations\n";
+  }
+  std::cout << total.Summary("update sweep") << perCase.str();
+  EXPECT_EQ(total.Violations(), 0) << total.FirstViolations();
+}
+
+}  // namespace
+}  // namespace burnlet::testing::sweep
