@@ -83,9 +83,9 @@ TEST(StartupScan, NoLibraryIsTheSameAsNoDevice) {
 }
 
 TEST(StartupScan, PreparesTheRevisionFieldInUpperCase) {
-  FirmwareSpec spec;
-  spec.revision = "tb2x";
-  ProgramRig rig(spec, OneAdapter({}));
+  FirmwareBuild firmwareBuild;
+  firmwareBuild.revision = "tb2x";
+  ProgramRig rig(firmwareBuild, OneAdapter({}));
   rig.Start();
   EXPECT_EQ(rig.window.RevisionText(), "TB2X");
   EXPECT_TRUE(rig.window.UpdateEnabled());
@@ -181,11 +181,11 @@ TEST(StartupScan, MarkerDependsOnTheModel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " " + c.product + " " + c.revision);
-    FirmwareSpec spec;
-    spec.model = c.model;
+    FirmwareBuild firmwareBuild;
+    firmwareBuild.model = c.model;
     DriveConfig drive = Drive("ACME", c.revision, false);
     drive.product = c.product;
-    ProgramRig rig(spec, OneAdapter({drive}));
+    ProgramRig rig(firmwareBuild, OneAdapter({drive}));
     rig.RunScanOnly();
     EXPECT_EQ(rig.State().scan.BootModeFound, c.marker ? 1 : 0);
     EXPECT_EQ(rig.window.ButtonsVisible(), c.marker);
@@ -204,9 +204,9 @@ TEST(StartupScan, ThreeDrivesOnlyTheLastMatches) {
 }
 
 TEST(StartupScan, LowerCaseDriveLetterIsNotTheSameSeries) {
-  FirmwareSpec spec;
-  spec.revision = "tb20";
-  ProgramRig rig(spec,
+  FirmwareBuild firmwareBuild;
+  firmwareBuild.revision = "tb20";
+  ProgramRig rig(firmwareBuild,
                  OneAdapter({LumetraDrive("tb10"), LumetraDrive("TB10")}));
   rig.Start();
   EXPECT_EQ(Queue(rig), (std::vector<int>{1}));
@@ -229,9 +229,9 @@ TEST(StartupScan, RevisionNumberRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("drive ") + c.drive + ", image " + c.image);
-    FirmwareSpec spec;
-    spec.revision = c.image;
-    ProgramRig rig(spec, OneAdapter({LumetraDrive(c.drive)}));
+    FirmwareBuild firmwareBuild;
+    firmwareBuild.revision = c.image;
+    ProgramRig rig(firmwareBuild, OneAdapter({LumetraDrive(c.drive)}));
     rig.Start();
     EXPECT_EQ(Queue(rig).size(), c.queued ? 1u : 0u);
   }

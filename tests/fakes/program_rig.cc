@@ -48,20 +48,20 @@ std::string CommandName(const std::vector<std::uint8_t>& cdb) {
 }  // namespace
 
 std::array<std::uint8_t, kDescriptorSize> MakeDescriptor(
-    const FirmwareSpec& spec) {
+    const FirmwareBuild& firmwareBuild) {
   std::array<std::uint8_t, kDescriptorSize> d{};
-  d[0] = spec.skipBrandCheck;
-  d[1] = spec.commitMode;
-  for (std::size_t i = 0; i < spec.model.size() && i < 7; ++i) {
-    d[4 + i] = static_cast<std::uint8_t>(spec.model[i]);
+  d[0] = firmwareBuild.skipBrandCheck;
+  d[1] = firmwareBuild.commitMode;
+  for (std::size_t i = 0; i < firmwareBuild.model.size() && i < 7; ++i) {
+    d[4 + i] = static_cast<std::uint8_t>(firmwareBuild.model[i]);
   }
-  for (std::size_t i = 0; i < spec.revision.size() && i < 4; ++i) {
-    d[12 + i] = static_cast<std::uint8_t>(spec.revision[i]);
+  for (std::size_t i = 0; i < firmwareBuild.revision.size() && i < 4; ++i) {
+    d[12 + i] = static_cast<std::uint8_t>(firmwareBuild.revision[i]);
   }
-  PutBigEndian(&d[17], spec.imageStart, 2);
-  PutBigEndian(&d[19], spec.imageLength, 4);
-  PutBigEndian(&d[23], spec.blockSize, 2);
-  PutBigEndian(&d[30], spec.timeoutSeconds, 2);
+  PutBigEndian(&d[17], firmwareBuild.imageStart, 2);
+  PutBigEndian(&d[19], firmwareBuild.imageLength, 4);
+  PutBigEndian(&d[23], firmwareBuild.blockSize, 2);
+  PutBigEndian(&d[30], firmwareBuild.timeoutSeconds, 2);
   return d;
 }
 
@@ -133,11 +133,12 @@ sim::Scenario OneAdapter(std::vector<sim::DriveConfig> drives) {
   return scenario;
 }
 
-ProgramRig::ProgramRig(const FirmwareSpec& spec, sim::Scenario scenario,
+ProgramRig::ProgramRig(const FirmwareBuild& firmwareBuild,
+                       sim::Scenario scenario,
                        std::vector<std::uint8_t> slotBytes)
     : layer(clock, std::move(scenario)),
       slot(std::move(slotBytes)),
-      descriptor(MakeDescriptor(spec)),
+      descriptor(MakeDescriptor(firmwareBuild)),
       program(host, window, ImageSlotView(slot.data(), kImageSlotSize),
               DescriptorView(descriptor)) {
   host.AddLibrary(".\\wnaspi32.dll", sim::BindEntryPoints(layer));

@@ -23,7 +23,7 @@
 namespace burnlet::testing {
 
 // The descriptor's fields, as a build would give them.
-struct FirmwareSpec {
+struct FirmwareBuild {
   std::string model = "PRB-644";
   std::string revision = "TB20";
   std::uint8_t skipBrandCheck = 0;
@@ -35,7 +35,7 @@ struct FirmwareSpec {
 };
 
 std::array<std::uint8_t, kDescriptorSize> MakeDescriptor(
-    const FirmwareSpec& spec);
+    const FirmwareBuild& firmwareBuild);
 
 // A 2 MiB raw slot: a pattern (varied by seed) that differs from block to
 // block, zeros at the two family C reference places and a checksum word that
@@ -65,7 +65,7 @@ sim::Scenario OneAdapter(std::vector<sim::DriveConfig> drives);
 
 class ProgramRig {
  public:
-  ProgramRig(const FirmwareSpec& spec, sim::Scenario scenario,
+  ProgramRig(const FirmwareBuild& firmwareBuild, sim::Scenario scenario,
              std::vector<std::uint8_t> slot = MakeRawSlot());
   ~ProgramRig();
 

@@ -114,11 +114,11 @@ TEST(FamilyCMainCommit, FailureIsNotConfirmedByTheSecondRegionsRevision) {
   mainCommit.status = sim::kStatusError;
   mainCommit.sense = sim::FixedSense(sim::kSenseHardwareError, 0x44);
   drive.faults.push_back(mainCommit);
-  FirmwareSpec spec;
-  spec.model = "PRC-751";
-  spec.commitMode = 4;
-  spec.imageLength = 0x1C0000;
-  ProgramRig rig(spec, OneAdapter({drive}));
+  FirmwareBuild firmwareBuild;
+  firmwareBuild.model = "PRC-751";
+  firmwareBuild.commitMode = 4;
+  firmwareBuild.imageLength = 0x1C0000;
+  ProgramRig rig(firmwareBuild, OneAdapter({drive}));
   rig.StartAndUpdate();
   // The second region's commit went through; the main region never did.
   ASSERT_EQ(rig.Drive(0).Revision(), "TB20");

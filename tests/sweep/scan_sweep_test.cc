@@ -47,7 +47,7 @@ std::vector<std::uint8_t> MainImage(std::uint32_t seed) {
 
 struct ScanCase {
   std::string name;
-  FirmwareSpec spec;
+  FirmwareBuild firmwareBuild;
   std::vector<std::uint8_t> slot;
   std::vector<sim::DriveConfig> drives;
   // Packed builds: the entries' ids; empty for a raw image.
@@ -58,7 +58,7 @@ struct ScanCase {
 
 std::vector<ScanCase> Cases() {
   std::vector<ScanCase> cases;
-  FirmwareSpec spec;  // family B, "TB20"
+  FirmwareBuild firmwareBuild;  // family B, "TB20"
   const auto raw = MakeRawSlot(3);
   const auto rawFlash = FlashAfter(raw, {{0, kMain}});
   {
@@ -66,19 +66,23 @@ std::vector<ScanCase> Cases() {
     sim::DriveConfig other = SweepDrive("XA10");
     other.vendor = "VEXA";
     cases.push_back({"raw, three drives",
-                     spec,
+                     firmwareBuild,
                      raw,
                      {SweepDrive("TB10"), other, SweepDrive("TB15")},
                      {},
                      {rawFlash, rawFlash, rawFlash}});
   }
   // One drive: a drive that stops answering leaves none to choose.
-  cases.push_back(
-      {"raw, one drive", spec, raw, {SweepDrive("TB10")}, {}, {rawFlash}});
+  cases.push_back({"raw, one drive",
+                   firmwareBuild,
+                   raw,
+                   {SweepDrive("TB10")},
+                   {},
+                   {rawFlash}});
   {
     // A drive in boot mode: every drive is queued without further commands.
     cases.push_back({"boot mode",
-                     spec,
+                     firmwareBuild,
                      raw,
                      {SweepDrive("BOOT"), SweepDrive("TB10")},
                      {},
@@ -91,14 +95,14 @@ std::vector<ScanCase> Cases() {
   const auto flashOne = FlashAfter(one, {{0, kMain}});
   const auto flashTwo = FlashAfter(two, {{0, kMain}});
   cases.push_back({"packed, one drive per entry",
-                   spec,
+                   firmwareBuild,
                    packed,
                    {SweepDrive("TB10", kIdTwo), SweepDrive("TB12", kIdOne)},
                    {kIdOne, kIdTwo},
                    {flashTwo, flashOne}});
   // Without faults the scan stops at the last drive, which no entry is for.
   cases.push_back({"packed, last drive without an entry",
-                   spec,
+                   firmwareBuild,
                    packed,
                    {SweepDrive("TB10", kIdTwo), SweepDrive("TB12", kIdNone)},
                    {kIdOne, kIdTwo},
@@ -202,7 +206,7 @@ class ScanJudge {
     if (inquiry == nullptr) return true;
     // A drive that does not answer has not passed.
     if (inquiry->status != 0x01) return true;
-    if (drive.revision[0] != case_.spec.revision[0]) return true;
+    if (drive.revision[0] != case_.firmwareBuild.revision[0]) return true;
     const auto* probe = Take(d, {0xF3, 0x0F, 0x00});
     if (probe == nullptr) return false;
     if (probe->status != 0x01) {
@@ -299,8 +303,8 @@ Verdict CheckScanAndUpdate(const ScanCase& c, ProgramRig& rig,
   for (std::uint8_t d : queued) drives.push_back({d, &c.flash.at(d)});
   const std::size_t firstBox = rig.window.Messages().size();
   rig.ClickUpdate();
-  Verdict update = CheckUpdateRun(rig, observer, c.spec.revision, drives,
-                                  rig.RunStart(), firstBox);
+  Verdict update = CheckUpdateRun(rig, observer, c.firmwareBuild.revision,
+                                  drives, rig.RunStart(), firstBox);
   verdict.ending += ", then " + update.ending;
   for (auto& violation : update.violations) {
     out.push_back("update: " + violation);
@@ -315,14 +319,14 @@ Verdict RunScan(const ScanCase& c, const std::optional<Injection>& injection,
     drives.at(injection->target)
         .faults.push_back(
             MakeFault(injection->kind, injection->request,
-                      std::chrono::seconds(c.spec.timeoutSeconds)));
+                      std::chrono::seconds(c.firmwareBuild.timeoutSeconds)));
   }
   sim::Scenario scenario = OneAdapter(std::move(drives));
   // Only the first drive addressed gets a time-out of the program's before
   // its commit: the layer's default bounds the others' requests.
   scenario.defaultTimeout = 30s;
   if (injection) AdjustScenario(injection->kind, scenario);
-  ProgramRig rig(c.spec, std::move(scenario), c.slot);
+  ProgramRig rig(c.firmwareBuild, std::move(scenario), c.slot);
   GuardAgainstHang(rig);
   RunObserver observer(rig);
   Verdict verdict;
@@ -346,7 +350,7 @@ struct ScanPosition {
 };
 
 std::vector<ScanPosition> ScanPositions(const ScanCase& c) {
-  ProgramRig rig(c.spec, OneAdapter(c.drives), c.slot);
+  ProgramRig rig(c.firmwareBuild, OneAdapter(c.drives), c.slot);
   rig.Start();
   std::map<std::uint8_t, std::uint32_t> count;
   std::vector<ScanPosition> positions;

@@ -23,7 +23,7 @@ sim::DriveConfig Drive() {
 
 struct RuleCase {
   const char* name;
-  std::function<void(FirmwareSpec&, sim::Scenario&)> setup;
+  std::function<void(FirmwareBuild&, sim::Scenario&)> setup;
   // Runs the program (the default: start, then a click on Update).
   std::function<void(ProgramRig&)> play;
   std::string ending;
@@ -31,10 +31,10 @@ struct RuleCase {
 };
 
 Verdict RunRuleCase(const RuleCase& c, const std::vector<std::uint8_t>& flash) {
-  FirmwareSpec spec;
+  FirmwareBuild firmwareBuild;
   sim::Scenario scenario = OneAdapter({Drive()});
-  if (c.setup) c.setup(spec, scenario);
-  ProgramRig rig(spec, std::move(scenario));
+  if (c.setup) c.setup(firmwareBuild, scenario);
+  ProgramRig rig(firmwareBuild, std::move(scenario));
   GuardAgainstHang(rig);
   RunObserver observer(rig);
   try {
@@ -46,7 +46,7 @@ Verdict RunRuleCase(const RuleCase& c, const std::vector<std::uint8_t>& flash) {
   } catch (const std::exception& error) {
     return {"exception", {Crashed(error)}};
   }
-  return CheckUpdateRun(rig, observer, spec.revision, {{0, &flash}},
+  return CheckUpdateRun(rig, observer, firmwareBuild.revision, {{0, &flash}},
                         rig.RunStart(), 1);
 }
 
@@ -69,25 +69,27 @@ TEST(SweepRules, EachRuleCatchesItsFault) {
   const std::vector<RuleCase> cases = {
       {"a sound run", nullptr, nullptr, "success", ""},
       {"a commit that reports success but programs nothing",
-       [](FirmwareSpec&, sim::Scenario& s) {
+       [](FirmwareBuild&, sim::Scenario& s) {
          TheDrive(s).commit.programs = false;
        },
        nullptr, "success", "reported success, but t0: flash differs"},
       {"a drive that takes the firmware but keeps its revision",
-       [](FirmwareSpec&, sim::Scenario& s) {
+       [](FirmwareBuild&, sim::Scenario& s) {
          TheDrive(s).commit.revisionAfter.clear();
        },
        nullptr, "success", "reported success, but t0: drive reports"},
       // The verification rules count a failed commit as success when the
       // drive then reports the carried revision, here because it already did.
       {"a failed commit confirmed by the revision",
-       [](FirmwareSpec&, sim::Scenario& s) {
+       [](FirmwareBuild&, sim::Scenario& s) {
          TheDrive(s).revision = "TB20";
          TheDrive(s).commit.succeeds = false;
        },
        nullptr, "success by revision", ""},
       {"a message outside the failure table",
-       [](FirmwareSpec& spec, sim::Scenario&) { spec.model = "PRX-999"; },
+       [](FirmwareBuild& firmwareBuild, sim::Scenario&) {
+         firmwareBuild.model = "PRX-999";
+       },
        [](ProgramRig& rig) {
          rig.RunScanOnly();
          rig.ClickUpdate();
@@ -103,7 +105,7 @@ TEST(SweepRules, EachRuleCatchesItsFault) {
       // With every time-out refused, a request that never completes is
       // never ended: the program would wait for it for ever.
       {"a wait without end",
-       [](FirmwareSpec&, sim::Scenario& s) {
+       [](FirmwareBuild&, sim::Scenario& s) {
          s.setTimeoutStatus = 0x04;
          TheDrive(s).faults.push_back(
              MakeFault(FaultKind::NeverCompletes, 1, std::chrono::seconds(60)));

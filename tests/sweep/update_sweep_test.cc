@@ -45,7 +45,7 @@ std::vector<std::uint8_t> MainImage(std::uint32_t seed) {
 // One program that updates every drive it has when nothing goes wrong.
 struct UpdateCase {
   std::string name;
-  FirmwareSpec spec;
+  FirmwareBuild firmwareBuild;
   std::vector<std::uint8_t> slot;
   std::vector<sim::DriveConfig> drives;  // targets 0, 1, ...
   // What each drive's flash holds once it took the firmware.
@@ -54,14 +54,14 @@ struct UpdateCase {
   std::optional<sim::Duration> defaultTimeout;
 };
 
-FirmwareSpec Spec(const char* model, std::uint8_t commitMode = 0,
-                  std::uint32_t length = kMain, std::uint16_t start = 0) {
-  FirmwareSpec spec;
-  spec.model = model;
-  spec.commitMode = commitMode;
-  spec.imageLength = length;
-  spec.imageStart = start;
-  return spec;
+FirmwareBuild Firmware(const char* model, std::uint8_t commitMode = 0,
+                       std::uint32_t length = kMain, std::uint16_t start = 0) {
+  FirmwareBuild firmwareBuild;
+  firmwareBuild.model = model;
+  firmwareBuild.commitMode = commitMode;
+  firmwareBuild.imageLength = length;
+  firmwareBuild.imageStart = start;
+  return firmwareBuild;
 }
 
 std::vector<UpdateCase> Cases() {
@@ -70,7 +70,7 @@ std::vector<UpdateCase> Cases() {
   {
     // A medium in the drive: the eject question comes into play. The region
     // starts inside the image and ends with a partial block left out.
-    UpdateCase c{"family A", Spec("PRA-531", 0, 0x19C000, 0x4000),
+    UpdateCase c{"family A", Firmware("PRA-531", 0, 0x19C000, 0x4000),
                  raw,        {SweepDrive()},
                  {},         std::nullopt};
     c.drives[0].medium = true;
@@ -81,7 +81,7 @@ std::vector<UpdateCase> Cases() {
     // The commit reports a failure although the drive took the firmware:
     // the verification by revision is on the fault-free path.
     UpdateCase c{"family A, commit reports failure",
-                 Spec("PRA-536"),
+                 Firmware("PRA-536"),
                  raw,
                  {SweepDrive()},
                  {FlashAfter(raw, {{0, kMain}})},
@@ -91,7 +91,7 @@ std::vector<UpdateCase> Cases() {
     cases.push_back(std::move(c));
   }
   cases.push_back({"family B raw",
-                   Spec("PRB-644"),
+                   Firmware("PRB-644"),
                    raw,
                    {SweepDrive()},
                    {FlashAfter(raw, {{0, kMain}})},
@@ -101,7 +101,7 @@ std::vector<UpdateCase> Cases() {
     const auto one = MainImage(1);
     const auto two = MainImage(2);
     UpdateCase c{"family B packed",
-                 Spec("PRB-643"),
+                 Firmware("PRB-643"),
                  MakePackedSlot({{kIdOne, {'2', '0'}, one, {}, 0},
                                  {kIdTwo, {'2', '5'}, two, {}, 0}}),
                  {SweepDrive()},
@@ -112,7 +112,7 @@ std::vector<UpdateCase> Cases() {
   }
   cases.push_back(
       {"family C, second region",
-       Spec("PRC-751", 4, 0x1C0000),
+       Firmware("PRC-751", 4, 0x1C0000),
        raw,
        {SweepDrive()},
        {FlashAfter(raw, {{kSecondRegionStart, 0x1C0000}, {0, kMain}})},
@@ -123,7 +123,7 @@ std::vector<UpdateCase> Cases() {
     // layer's own default bounds its requests.
     const auto flash = FlashAfter(raw, {{0, kMain}});
     cases.push_back({"family B raw, two drives",
-                     Spec("PRB-641"),
+                     Firmware("PRB-641"),
                      raw,
                      {SweepDrive("TB10"), SweepDrive("TB15")},
                      {flash, flash},
@@ -166,12 +166,12 @@ Verdict RunCase(const UpdateCase& c, const std::optional<Injection>& injection,
     drives.at(injection->target)
         .faults.push_back(
             MakeFault(injection->kind, injection->request,
-                      std::chrono::seconds(c.spec.timeoutSeconds)));
+                      std::chrono::seconds(c.firmwareBuild.timeoutSeconds)));
   }
   sim::Scenario scenario = OneAdapter(std::move(drives));
   scenario.defaultTimeout = c.defaultTimeout;
   if (injection) AdjustScenario(injection->kind, scenario);
-  ProgramRig rig(c.spec, std::move(scenario), c.slot);
+  ProgramRig rig(c.firmwareBuild, std::move(scenario), c.slot);
   GuardAgainstHang(rig);
   RunObserver observer(rig);
   std::vector<DriveExpectation> queued;
@@ -190,7 +190,7 @@ Verdict RunCase(const UpdateCase& c, const std::optional<Injection>& injection,
     }
     const std::size_t firstBox = rig.window.Messages().size();
     rig.ClickUpdate();
-    verdict = CheckUpdateRun(rig, observer, c.spec.revision, queued,
+    verdict = CheckUpdateRun(rig, observer, c.firmwareBuild.revision, queued,
                              rig.RunStart(), firstBox);
   } catch (const std::exception& error) {
     verdict.ending = "exception";

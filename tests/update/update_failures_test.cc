@@ -32,7 +32,7 @@ struct Failure {
   const char* name;
   // Changes the firmware, the drives and the answers from the defaults: one
   // family B drive "TB10" that takes "TB20".
-  std::function<void(FirmwareSpec&, std::vector<sim::DriveConfig>&)> setup;
+  std::function<void(FirmwareBuild&, std::vector<sim::DriveConfig>&)> setup;
   std::string answerNoTo;  // empty: every question answered Yes
   std::function<void(std::vector<std::uint8_t>&)> changeSlot;
   std::string_view text;
@@ -43,12 +43,12 @@ struct Failure {
 };
 
 void RunFailure(const Failure& f) {
-  FirmwareSpec spec;
+  FirmwareBuild firmwareBuild;
   std::vector<sim::DriveConfig> drives = {LumetraDrive("TB10")};
-  if (f.setup) f.setup(spec, drives);
+  if (f.setup) f.setup(firmwareBuild, drives);
   auto slot = MakeRawSlot();
   if (f.changeSlot) f.changeSlot(slot);
-  ProgramRig rig(spec, OneAdapter(drives), slot);
+  ProgramRig rig(firmwareBuild, OneAdapter(drives), slot);
   if (!f.answerNoTo.empty()) rig.window.Answer(f.answerNoTo, kIdNo);
   rig.Start();
   ASSERT_EQ(rig.window.QuitCount(), 0) << "the scan ended the program";
@@ -75,11 +75,11 @@ void RunFailure(const Failure& f) {
   EXPECT_FALSE(rig.window.ExitEnabled());
 }
 
-void SetModel(FirmwareSpec& spec, const char* model, std::uint8_t mode = 0,
-              std::uint32_t length = 0x1A0000) {
-  spec.model = model;
-  spec.commitMode = mode;
-  spec.imageLength = length;
+void SetModel(FirmwareBuild& firmwareBuild, const char* model,
+              std::uint8_t mode = 0, std::uint32_t length = 0x1A0000) {
+  firmwareBuild.model = model;
+  firmwareBuild.commitMode = mode;
+  firmwareBuild.imageLength = length;
 }
 
 TEST(UpdateFailures, EveryMessageOfTheFailureTable) {
@@ -87,59 +87,59 @@ TEST(UpdateFailures, EveryMessageOfTheFailureTable) {
   const auto none = std::nullopt;
   const std::string_view ravelin = texts::kCaptionRavelin;
   const std::vector<Failure> failures = {
-      {"empty queue", [](FirmwareSpec&, Drives& d) { d[0].revision = "TB45"; },
+      {"empty queue", [](FirmwareBuild&, Drives& d) { d[0].revision = "TB45"; },
        "", nullptr, texts::kDeviceNotMatch, none, 0x00, false, false},
-      {"brand", [](FirmwareSpec&, Drives& d) { d[0].vendor = "ACME"; }, "",
+      {"brand", [](FirmwareBuild&, Drives& d) { d[0].vendor = "ACME"; }, "",
        nullptr, texts::kBrandMismatch, ravelin, 0x40, true, false},
       // The capture INQUIRY fails, so the letters are those the scan last
       // saw: drive 1's, of another series.
       {"series",
-       [](FirmwareSpec&, Drives& d) {
+       [](FirmwareBuild&, Drives& d) {
          d[0].faults.push_back(Fail({0x12}, 4));
          d.push_back(LumetraDrive("XA10"));
        },
        "", nullptr, texts::kSeriesMismatch, ravelin, 0x40, true, false},
-      {"older, No", [](FirmwareSpec&, Drives& d) { d[0].revision = "TB25"; },
+      {"older, No", [](FirmwareBuild&, Drives& d) { d[0].revision = "TB25"; },
        std::string(texts::kOlderQuestion), nullptr, texts::kOlderQuestion,
        ravelin, 0x44, true, false},
-      {"same, No", [](FirmwareSpec&, Drives& d) { d[0].revision = "TB20"; },
+      {"same, No", [](FirmwareBuild&, Drives& d) { d[0].revision = "TB20"; },
        std::string(texts::kSameQuestion), nullptr, texts::kSameQuestion,
        ravelin, 0x44, true, false},
-      {"medium, No", [](FirmwareSpec&, Drives& d) { d[0].medium = true; },
+      {"medium, No", [](FirmwareBuild&, Drives& d) { d[0].medium = true; },
        std::string(texts::kEjectQuestion), nullptr, texts::kEjectQuestion,
        ravelin, 0x44, false, false},
       {"write",
-       [](FirmwareSpec&, Drives& d) {
+       [](FirmwareBuild&, Drives& d) {
          d[0].faults.push_back(Fail({0xF3, 0x0F, 0x82}, 7));
        },
        "", nullptr, texts::kError911, none, 0x00, true, false},
       {"family A commit",
-       [](FirmwareSpec& s, Drives& d) {
+       [](FirmwareBuild& s, Drives& d) {
          SetModel(s, "PRA-536");
          d[0].commit.succeeds = false;
        },
        "", nullptr, texts::kError972, none, 0x00, true, true},
       {"family B commit",
-       [](FirmwareSpec&, Drives& d) { d[0].commit.succeeds = false; }, "",
+       [](FirmwareBuild&, Drives& d) { d[0].commit.succeeds = false; }, "",
        nullptr, texts::kError975, none, 0x00, true, true},
       {"family C second region commit",
-       [](FirmwareSpec& s, Drives& d) {
+       [](FirmwareBuild& s, Drives& d) {
          SetModel(s, "PRC-753", 9, 0x1C0000);
          d[0].commit.succeeds = false;
        },
        "", nullptr, texts::kError977, none, 0x00, true, true},
       {"family C main commit",
-       [](FirmwareSpec& s, Drives& d) {
+       [](FirmwareBuild& s, Drives& d) {
          SetModel(s, "PRC-753", 0);
          d[0].commit.succeeds = false;
        },
        "", nullptr, texts::kError977, none, 0x00, true, true},
       {"family C reference 978",
-       [](FirmwareSpec& s, Drives&) { SetModel(s, "PRC-751", 1, 0x1C0000); },
+       [](FirmwareBuild& s, Drives&) { SetModel(s, "PRC-751", 1, 0x1C0000); },
        "", [](std::vector<std::uint8_t>& slot) { slot[0x1B0017] = 1; },
        texts::kError978, none, 0x00, false, false},
       {"family C reference 979",
-       [](FirmwareSpec& s, Drives&) { SetModel(s, "PRC-751", 5, 0x1C0000); },
+       [](FirmwareBuild& s, Drives&) { SetModel(s, "PRC-751", 5, 0x1C0000); },
        "",
        [](std::vector<std::uint8_t>& slot) {
          slot[0x19FFEE] = 1;
@@ -147,7 +147,7 @@ TEST(UpdateFailures, EveryMessageOfTheFailureTable) {
        },
        texts::kError979, none, 0x00, false, false},
       {"no answer after the update",
-       [](FirmwareSpec&, Drives& d) {
+       [](FirmwareBuild&, Drives& d) {
          d[0].faults.push_back(Fail({0x12}, 5, true));
        },
        "", nullptr, texts::kFlashMayError, none, 0x00, true, false},
@@ -181,9 +181,9 @@ TEST(UpdateFailures, SecondRegionCommitIsNotVerified) {
   drive.commit.succeeds = false;
   drive.commit.programs = true;
   drive.commit.revisionAfter = "TB20";
-  FirmwareSpec spec;
-  SetModel(spec, "PRC-752", 1, 0x1C0000);
-  ProgramRig rig(spec, OneAdapter({drive}));
+  FirmwareBuild firmwareBuild;
+  SetModel(firmwareBuild, "PRC-752", 1, 0x1C0000);
+  ProgramRig rig(firmwareBuild, OneAdapter({drive}));
   rig.StartAndUpdate();
   EXPECT_EQ(rig.Commands(rig.RunStart()).back(), "t0 commit");
   EXPECT_TRUE(rig.window.Logged("message: " + std::string(texts::kError977)));
@@ -194,12 +194,13 @@ TEST(UpdateFailures, SecondRegionCommitIsNotVerified) {
 TEST(UpdateFailures, InconsistentDescriptorIsRefusedBeforeAnythingIsSent) {
   struct Case {
     const char* name;
-    FirmwareSpec spec;
+    FirmwareBuild firmwareBuild;
     std::string reason;
   };
-  auto spec = [](const char* model, std::uint8_t mode, std::uint16_t start,
-                 std::uint32_t length, std::uint16_t block) {
-    FirmwareSpec s;
+  auto firmwareBuild = [](const char* model, std::uint8_t mode,
+                          std::uint16_t start, std::uint32_t length,
+                          std::uint16_t block) {
+    FirmwareBuild s;
     s.model = model;
     s.commitMode = mode;
     s.imageStart = start;
@@ -208,22 +209,24 @@ TEST(UpdateFailures, InconsistentDescriptorIsRefusedBeforeAnythingIsSent) {
     return s;
   };
   const std::vector<Case> cases = {
-      {"model in no family", spec("PRX-999", 0, 0, 0x1A0000, 0x8000),
+      {"model in no family", firmwareBuild("PRX-999", 0, 0, 0x1A0000, 0x8000),
        FillIn(texts::kRefuseModel, {"PRX-999"})},
-      {"block size 0", spec("PRB-644", 0, 0, 0x1A0000, 0),
+      {"block size 0", firmwareBuild("PRB-644", 0, 0, 0x1A0000, 0),
        FillIn(texts::kRefuseBlockSize, {"0x0"})},
-      {"range past the slot", spec("PRA-531", 0, 0x8000, 0x1FC000, 0x4000),
+      {"range past the slot",
+       firmwareBuild("PRA-531", 0, 0x8000, 0x1FC000, 0x4000),
        FillIn(texts::kRefuseRegionPastSlot,
               {"0x8000", "0x1FC000", "0x4000", "0x204000"})},
-      {"family C second region empty", spec("PRC-751", 4, 0, 0x1B0000, 0x8000),
+      {"family C second region empty",
+       firmwareBuild("PRC-751", 4, 0, 0x1B0000, 0x8000),
        FillIn(texts::kRefuseSecondRegionShort, {"0x1B0000", "4"})},
       {"family C second region past the slot",
-       spec("PRC-751", 12, 0, 0x210000, 0x8000),
+       firmwareBuild("PRC-751", 12, 0, 0x210000, 0x8000),
        FillIn(texts::kRefuseSecondRegionPastSlot, {"0x210000"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgramRig rig(c.spec, OneAdapter({LumetraDrive("TB10")}));
+    ProgramRig rig(c.firmwareBuild, OneAdapter({LumetraDrive("TB10")}));
     rig.RunScanOnly();
     ASSERT_EQ(rig.State().scan.UpdateQueue.count, 1);
     rig.ClickUpdate();

@@ -55,19 +55,19 @@ sim::DriveConfig UpdatableDrive() {
   return drive;
 }
 
-FirmwareSpec Family(const std::string& model, std::uint8_t commitMode = 0,
-                    std::uint32_t imageLength = 0x1A0000) {
-  FirmwareSpec spec;
-  spec.model = model;
-  spec.commitMode = commitMode;
-  spec.imageLength = imageLength;
-  return spec;
+FirmwareBuild Family(const std::string& model, std::uint8_t commitMode = 0,
+                     std::uint32_t imageLength = 0x1A0000) {
+  FirmwareBuild firmwareBuild;
+  firmwareBuild.model = model;
+  firmwareBuild.commitMode = commitMode;
+  firmwareBuild.imageLength = imageLength;
+  return firmwareBuild;
 }
 
 TEST(UpdateRun, EachFamilyLeavesExactlyTheUploadedRangeInFlash) {
   struct Case {
     const char* name;
-    FirmwareSpec spec;
+    FirmwareBuild firmwareBuild;
     std::vector<Region> regions;
     std::uint32_t commits;
   };
@@ -85,7 +85,7 @@ TEST(UpdateRun, EachFamilyLeavesExactlyTheUploadedRangeInFlash) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgramRig rig(c.spec, OneAdapter({UpdatableDrive()}));
+    ProgramRig rig(c.firmwareBuild, OneAdapter({UpdatableDrive()}));
     rig.window.Answer(std::string(texts::kRestartQuestion), kIdNo);
     rig.StartAndUpdate();
     ExpectFlashHolds(rig.Drive(0), rig.slot, c.regions);
@@ -341,9 +341,9 @@ TEST(UpdateRun, BrandCheckInitialsAndItsSkipping) {
     SCOPED_TRACE(std::string(c.vendor) + " skip " + std::to_string(c.skip));
     sim::DriveConfig drive = UpdatableDrive();
     drive.vendor = c.vendor;
-    FirmwareSpec spec = Family("PRB-644");
-    spec.skipBrandCheck = c.skip;
-    ProgramRig rig(spec, OneAdapter({drive}));
+    FirmwareBuild firmwareBuild = Family("PRB-644");
+    firmwareBuild.skipBrandCheck = c.skip;
+    ProgramRig rig(firmwareBuild, OneAdapter({drive}));
     rig.StartAndUpdate();
     EXPECT_EQ(
         rig.window.Logged("message: " + std::string(texts::kBrandMismatch)),
