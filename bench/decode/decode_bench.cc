@@ -11,15 +11,12 @@
 #include <span>
 #include <vector>
 
-extern "C" {
-#include <lha_decoder.h>
-}
-
 #include "container_writer.h"
 #include "demo_image.h"
 #include "image/firmware.h"
 #include "image/packed_container.h"
 #include "image/packed_decoder.h"
+#include "lhasa_reference.h"
 #include "stream_encoder.h"
 
 namespace {
@@ -73,39 +70,17 @@ void BM_DecodePackedImage(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePackedImage)->Unit(benchmark::kMillisecond);
 
-struct Feed {
-  std::span<const std::uint8_t> stream;
-  std::size_t pos = 0;
-};
-
-std::size_t ReadFeed(void* buf, std::size_t len, void* data) {
-  auto* feed = static_cast<Feed*>(data);
-  const std::size_t n = std::min(len, feed->stream.size() - feed->pos);
-  std::memcpy(buf, feed->stream.data() + feed->pos, n);
-  feed->pos += n;
-  return n;
-}
-
 void BM_DecodeLhasaLh4(benchmark::State& state) {
   const Fixture& f = Sample();
-  char name[] = "-lh4-";
-  LHADecoderType* type = lha_decoder_for_name(name);
   std::vector<std::uint8_t> decoded(f.image.size());
+  std::size_t got = 0;
   for (auto _ : state) {
-    Feed feed{f.stream};
-    LHADecoder* decoder =
-        lha_decoder_new(type, ReadFeed, &feed, f.image.size());
-    std::size_t got = 0;
-    while (got < decoded.size()) {
-      const std::size_t n =
-          lha_decoder_read(decoder, decoded.data() + got, decoded.size() - got);
-      if (n == 0) break;
-      got += n;
-    }
-    lha_decoder_free(decoder);
+    got = burnlet::testing::DecodeWithLhasa(f.stream, decoded);
     benchmark::ClobberMemory();
   }
-  if (decoded != f.image) state.SkipWithError("decoded image differs");
+  if (got != decoded.size() || decoded != f.image) {
+    state.SkipWithError("decoded image differs");
+  }
   SetCounters(state, f);
 }
 BENCHMARK(BM_DecodeLhasaLh4)->Unit(benchmark::kMillisecond);

@@ -30,6 +30,21 @@ class QuietWindow : public testing::RecordingWindow {
   void SetProgressEnabled(bool) override {}
 };
 
+// One drive's transport, with the host given and a quiet window.
+template <class Host>
+struct Rig {
+  sim::VirtualClock clock;
+  Host host{clock};
+  QuietWindow window;
+  DriveList drives = [] {
+    DriveList one;
+    one.DriveCount = 1;
+    return one;
+  }();
+  std::uint32_t timeout = 60;
+  Transport transport{host, window, drives, timeout};
+};
+
 // A layer that completes every execute request before it returns: what
 // is left is the transport itself.
 extern "C" std::uint32_t InstantSend(void* request) {
@@ -39,16 +54,11 @@ extern "C" std::uint32_t InstantSend(void* request) {
 }
 
 void BM_TransportOverheadPerCommand(benchmark::State& state) {
-  sim::VirtualClock clock;
-  testing::FakeHost host(clock);
-  QuietWindow window;
-  DriveList drives;
-  drives.DriveCount = 1;
-  std::uint32_t timeout = 60;
-  auto transport = std::make_unique<Transport>(host, window, drives, timeout);
-  transport->SetEntryPoints({nullptr, &InstantSend});
+  Rig<testing::FakeHost> rig;
+  Transport& transport = rig.transport;
+  transport.SetEntryPoints({nullptr, &InstantSend});
   for (auto _ : state) {
-    benchmark::DoNotOptimize(CmdTestUnitReady(*transport));
+    benchmark::DoNotOptimize(CmdTestUnitReady(transport));
   }
 }
 BENCHMARK(BM_TransportOverheadPerCommand);
@@ -56,22 +66,17 @@ BENCHMARK(BM_TransportOverheadPerCommand);
 // The same with the simulated layer answering the INQUIRY (decoding the
 // request, the drive's answer, the record).
 void BM_InquiryThroughSimulatedLayer(benchmark::State& state) {
-  sim::VirtualClock clock;
-  testing::FakeHost host(clock);
-  QuietWindow window;
-  DriveList drives;
-  drives.DriveCount = 1;
-  std::uint32_t timeout = 60;
-  auto transport = std::make_unique<Transport>(host, window, drives, timeout);
+  Rig<testing::FakeHost> rig;
+  Transport& transport = rig.transport;
   sim::Scenario scenario;
   scenario.adapters.resize(1);
   scenario.adapters[0].devices.push_back({0, 0, 5, sim::DriveConfig{}});
-  sim::SimulatedAspiLayer layer(clock, scenario);
-  layer.RegisterBuffer(transport->CommandBuffer().data(), kCommandBufferSize);
-  transport->SetEntryPoints(sim::BindEntryPoints(layer));
+  sim::SimulatedAspiLayer layer(rig.clock, scenario);
+  layer.RegisterBuffer(transport.CommandBuffer().data(), kCommandBufferSize);
+  transport.SetEntryPoints(sim::BindEntryPoints(layer));
   std::size_t n = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(CmdInquiry(*transport, 36));
+    benchmark::DoNotOptimize(CmdInquiry(transport, 36));
     if (++n % 4096 == 0) layer.ClearRecords();
   }
 }
@@ -104,19 +109,14 @@ double ProcessCpuSeconds() {
 }
 
 void BM_CpuWhileWaitingTenSeconds(benchmark::State& state) {
-  sim::VirtualClock clock;
-  RealTimeHost host(clock);
-  QuietWindow window;
-  DriveList drives;
-  drives.DriveCount = 1;
-  std::uint32_t timeout = 60;
-  auto transport = std::make_unique<Transport>(host, window, drives, timeout);
-  transport->SetEntryPoints({nullptr, &SlowSend});
-  transport->FirstCommandFlag = 0;
+  Rig<RealTimeHost> rig;
+  Transport& transport = rig.transport;
+  transport.SetEntryPoints({nullptr, &SlowSend});
+  transport.FirstCommandFlag = 0;
   for (auto _ : state) {
     const double cpuBefore = ProcessCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(CmdTestUnitReady(*transport));
+    benchmark::DoNotOptimize(CmdTestUnitReady(transport));
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     const std::chrono::duration<double> wall =
         std::chrono::steady_clock::now() - wallBefore;

@@ -5,6 +5,7 @@
 #include "aspi/aspi_request.h"
 #include "container_writer.h"
 #include "sim/core/entry_points.h"
+#include "sim/core/sense.h"
 #include "stream_encoder.h"
 
 namespace burnlet::testing {
@@ -21,31 +22,34 @@ void PutBigEndian(std::uint8_t* at, std::uint32_t value, int bytes) {
   }
 }
 
+}  // namespace
+
 std::string CommandName(const std::vector<std::uint8_t>& cdb) {
-  switch (cdb.at(0)) {
+  if (cdb.empty()) return "none";
+  switch (cdb[0]) {
     case 0x12:
       return "inquiry";
     case 0x00:
       return "tur";
     case 0x1B:
-      return (cdb.at(4) & 0x02) != 0 ? "eject" : "stop";
+      return cdb.size() > 4 && (cdb[4] & 0x02) != 0 ? "eject" : "stop";
     case 0xF3:
-      switch (cdb.at(2)) {
-        case 0x00:
-          return "probe";
-        case 0x02:
-          return "read";
-        case 0x82:
-          return "write";
-        case 0x80:
-          return "commit";
+      if (cdb.size() > 2) {
+        switch (cdb[2]) {
+          case 0x00:
+            return "probe";
+          case 0x02:
+            return "read";
+          case 0x82:
+            return "write";
+          case 0x80:
+            return "commit";
+        }
       }
       break;
   }
   return "other";
 }
-
-}  // namespace
 
 std::array<std::uint8_t, kDescriptorSize> MakeDescriptor(
     const FirmwareBuild& firmwareBuild) {
@@ -85,6 +89,12 @@ void FixChecksum(std::vector<std::uint8_t>& slot) {
   const auto word = static_cast<std::uint16_t>(0x10000u - (sum & 0xFFFFu));
   slot[kChecksumWordOffset] = static_cast<std::uint8_t>(word >> 8);
   slot[kChecksumWordOffset + 1] = static_cast<std::uint8_t>(word);
+}
+
+std::vector<std::uint8_t> MainImage(std::uint32_t seed) {
+  auto image = MakeRawSlot(seed);
+  image.resize(kMainImageSize);
+  return image;
 }
 
 std::vector<std::uint8_t> MakePackedSlot(
@@ -131,6 +141,18 @@ sim::Scenario OneAdapter(std::vector<sim::DriveConfig> drives) {
   }
   scenario.adapters.push_back(std::move(adapter));
   return scenario;
+}
+
+sim::Fault HardwareErrorOn(std::vector<std::uint8_t> prefix,
+                           std::uint32_t occurrence, bool fromOn,
+                           std::uint8_t asc) {
+  sim::Fault fault;
+  fault.commandPrefix = std::move(prefix);
+  fault.occurrence = occurrence;
+  fault.fromOn = fromOn;
+  fault.status = sim::kStatusError;
+  fault.sense = sim::FixedSense(sim::kSenseHardwareError, asc);
+  return fault;
 }
 
 ProgramRig::ProgramRig(const FirmwareBuild& firmwareBuild,

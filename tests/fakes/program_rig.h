@@ -43,6 +43,15 @@ std::array<std::uint8_t, kDescriptorSize> MakeDescriptor(
 std::vector<std::uint8_t> MakeRawSlot(std::uint32_t seed = 0);
 // Rewrites the checksum word after a test changed the image.
 void FixChecksum(std::vector<std::uint8_t>& slot);
+// A raw image of the main size (kMainImageSize bytes) that passes the
+// checksum rule: MakeRawSlot cut to the uploaded region.
+std::vector<std::uint8_t> MainImage(std::uint32_t seed);
+
+// Hardware ids for packed builds: two that entries are made for, and one
+// that no entry is for.
+inline constexpr HardwareId kIdOne = {0x11, 0x22, 0x33};
+inline constexpr HardwareId kIdTwo = {0x44, 0x55, 0x66};
+inline constexpr HardwareId kIdNone = {0x77, 0x88, 0x99};
 
 // One variant of a packed slot: the drive id it is for, its revision digits
 // and the raw image it carries (compressed here), or a stream of its own.
@@ -62,6 +71,16 @@ std::vector<std::uint8_t> MakePackedSlot(
 sim::DriveConfig LumetraDrive(const std::string& revision);
 // Adapter 0 with the drives at targets 0, 1, ...
 sim::Scenario OneAdapter(std::vector<sim::DriveConfig> drives);
+// A short name of the command: "inquiry", "tur", "stop", "eject", "probe",
+// "read", "write", "commit"; "other" for any other, "none" for no bytes.
+std::string CommandName(const std::vector<std::uint8_t>& cdb);
+
+// The drive's occurrence-th request whose command block starts with prefix
+// ends with an error status and HARDWARE ERROR sense bytes (with asc); with
+// fromOn, so does every later such request.
+sim::Fault HardwareErrorOn(std::vector<std::uint8_t> prefix,
+                           std::uint32_t occurrence, bool fromOn = false,
+                           std::uint8_t asc = 0);
 
 class ProgramRig {
  public:

@@ -14,6 +14,7 @@
 
 #include "demo_image.h"
 #include "packer.h"
+#include "test_dir.h"
 #include "test_images.h"
 
 namespace burnlet {
@@ -23,29 +24,6 @@ namespace fs = std::filesystem;
 
 class Embedder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           (std::string("burnlet-embedder-") + test->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Write(const std::string& name,
-                 const std::vector<std::uint8_t>& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-
-  static std::vector<std::uint8_t> Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
   // Runs the command line; returns the exit code, keeps what it printed.
   int Run(const std::vector<std::string>& args) {
     std::vector<std::string_view> views(args.begin(), args.end());
@@ -54,14 +32,14 @@ class Embedder : public ::testing::Test {
     return RunEmbedder(views, out_, err_);
   }
 
-  fs::path dir_;
+  testing::TestDir dir_{"burnlet-embedder-"};
   std::ostringstream out_;
   std::ostringstream err_;
 };
 
 TEST_F(Embedder, WritesMarkerSlotAndDescriptorBackToBack) {
   const auto image = MakeDemoImage(kDemoImageMinLength);
-  const fs::path firmware = Write("demo.bin", image);
+  const fs::path firmware = dir_.Write("demo.bin", image);
   const fs::path blob = dir_ / "blob.bin";
   ASSERT_EQ(Run({"--firmware",
                  firmware.string(),
@@ -90,7 +68,7 @@ TEST_F(Embedder, WritesMarkerSlotAndDescriptorBackToBack) {
             0)
       << err_.str();
 
-  const auto bytes = Read(blob);
+  const auto bytes = testing::TestDir::Read(blob);
   ASSERT_EQ(bytes.size(), kBlobSize);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "[[[-->");
   const auto slot = bytes.begin() + 6;
@@ -108,10 +86,10 @@ TEST_F(Embedder, WritesMarkerSlotAndDescriptorBackToBack) {
 }
 
 TEST_F(Embedder, ChecksWithoutWritingWhenNoOutputIsGiven) {
-  const fs::path firmware = Write("demo.bin", MakeDemoImage(0x1A0000));
+  const fs::path firmware = dir_.Write("demo.bin", MakeDemoImage(0x1A0000));
   EXPECT_EQ(Run({"--firmware", firmware.string()}), 0) << err_.str();
   EXPECT_NE(out_.str().find("nothing refused"), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), {}), 1);
 }
 
 TEST_F(Embedder, AcceptsAPackedImageForFamilyB) {
@@ -119,7 +97,7 @@ TEST_F(Embedder, AcceptsAPackedImageForFamilyB) {
   const auto demo = MakeDemoImage(0x1A0000);
   const auto packed = pack::PackImages(
       std::vector<pack::RawEntry>{{demo, {0x01, 0x02, 0x03}, {'3', '4'}}});
-  const fs::path firmware = Write("packed.bin", packed);
+  const fs::path firmware = dir_.Write("packed.bin", packed);
   EXPECT_EQ(Run({"--firmware", firmware.string(), "--out",
                  (dir_ / "blob.bin").string()}),
             0)
@@ -141,12 +119,12 @@ TEST_F(Embedder, RefusesAndLeavesNoBlob) {
   auto tooShort = MakeDemoImage(0x1A0000);
   tooShort.resize(kChecksumRange);  // still passes the checksum
   const std::map<std::string, fs::path> files = {
-      {"demo", Write("demo.bin", MakeDemoImage(0x1A0000))},
-      {"long demo", Write("long.bin", MakeDemoImage(0x1C0000))},
-      {"bad checksum", Write("bad-checksum.bin", badChecksum)},
-      {"too large", Write("too-large.bin", tooLarge)},
-      {"too short", Write("too-short.bin", tooShort)},
-      {"empty", Write("empty.bin", {})},
+      {"demo", dir_.Write("demo.bin", MakeDemoImage(0x1A0000))},
+      {"long demo", dir_.Write("long.bin", MakeDemoImage(0x1C0000))},
+      {"bad checksum", dir_.Write("bad-checksum.bin", badChecksum)},
+      {"too large", dir_.Write("too-large.bin", tooLarge)},
+      {"too short", dir_.Write("too-short.bin", tooShort)},
+      {"empty", dir_.Write("empty.bin", {})},
   };
   const std::vector<RefusedBuild> builds = {
       {"model of no family",
@@ -239,7 +217,7 @@ TEST_F(Embedder, RefusesAndLeavesNoBlob) {
   };
   const fs::path blob = dir_ / "blob.bin";
   for (const RefusedBuild& build : builds) {
-    Write("blob.bin", {1, 2, 3});  // an earlier build's blob
+    dir_.Write("blob.bin", {1, 2, 3});  // an earlier build's blob
     std::vector<std::string> args = {
         "--firmware", files.at(build.file).string(), "--out", blob.string()};
     args.insert(args.end(), build.args.begin(), build.args.end());
@@ -255,7 +233,7 @@ TEST_F(Embedder, RefusesAndLeavesNoBlob) {
 }
 
 TEST_F(Embedder, RejectsACommandLineItDoesNotUnderstand) {
-  const fs::path firmware = Write("demo.bin", MakeDemoImage(0x1A0000));
+  const fs::path firmware = dir_.Write("demo.bin", MakeDemoImage(0x1A0000));
   const std::string path = firmware.string();
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "Usage"},

@@ -10,49 +10,20 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <lha_decoder.h>
-}
-
 #include "decode_harness.h"
 #include "edge_streams.h"
+#include "lhasa_reference.h"
 #include "sample_images.h"
 #include "stream_encoder.h"
 
 namespace burnlet {
 namespace {
 
-struct Feed {
-  std::span<const std::uint8_t> stream;
-  std::size_t pos = 0;
-};
-
-std::size_t ReadFeed(void* buf, std::size_t len, void* data) {
-  auto* feed = static_cast<Feed*>(data);
-  const std::size_t n = std::min(len, feed->stream.size() - feed->pos);
-  std::memcpy(buf, feed->stream.data() + feed->pos, n);
-  feed->pos += n;
-  return n;
-}
-
+// lhasa's output for the stream, as long as lhasa made it.
 std::vector<std::uint8_t> DecodeWithLhasa(std::span<const std::uint8_t> stream,
                                           std::size_t size) {
-  char name[] = "-lh4-";
-  LHADecoderType* type = lha_decoder_for_name(name);
-  EXPECT_NE(type, nullptr);
-  if (type == nullptr) return {};
-  Feed feed{stream};
-  LHADecoder* decoder = lha_decoder_new(type, ReadFeed, &feed, size);
   std::vector<std::uint8_t> out(size);
-  std::size_t got = 0;
-  while (got < size) {
-    const std::size_t n =
-        lha_decoder_read(decoder, out.data() + got, size - got);
-    if (n == 0) break;
-    got += n;
-  }
-  lha_decoder_free(decoder);
-  out.resize(got);
+  out.resize(testing::DecodeWithLhasa(stream, out));
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include "packer.h"
 #include "sample_images.h"
 #include "stream_builder.h"
+#include "test_dir.h"
 
 namespace burnlet {
 namespace {
@@ -26,27 +27,13 @@ std::vector<std::uint8_t> Firmware(std::uint32_t seed) {
 
 class PackCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("burnlet-pack-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& name,
                     const std::vector<std::uint8_t>& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return path.string();
+    return dir_.Write(name, bytes).string();
   }
 
   std::vector<std::uint8_t> Read(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return testing::TestDir::Read(dir_ / name);
   }
 
   std::string Path(const std::string& name) { return (dir_ / name).string(); }
@@ -58,7 +45,7 @@ class PackCommand : public ::testing::Test {
     return pack::RunPacker(views, out_, err_);
   }
 
-  fs::path dir_;
+  testing::TestDir dir_{"burnlet-pack-"};
   std::ostringstream out_;
   std::ostringstream err_;
 };

@@ -19,6 +19,7 @@
 #include "packer.h"
 #include "sample_images.h"
 #include "stream_builder.h"
+#include "test_dir.h"
 
 namespace burnlet {
 namespace {
@@ -159,24 +160,6 @@ TEST(PackedBuildTest, CheckRefusesEntriesThatCouldNotBeFlashed) {
 
 class PackedBuildStep : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("burnlet-packed-build-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Write(const std::string& name,
-                 const std::vector<std::uint8_t>& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-
   int Embed(const fs::path& firmware, const fs::path& blob) {
     const std::vector<std::string> args = {"--firmware", firmware.string(),
                                            "--model",    "PRB-644",
@@ -185,7 +168,7 @@ class PackedBuildStep : public ::testing::Test {
     return RunEmbedder(views, out_, err_);
   }
 
-  fs::path dir_;
+  testing::TestDir dir_{"burnlet-packed-build-"};
   std::ostringstream out_;
   std::ostringstream err_;
 };
@@ -193,7 +176,7 @@ class PackedBuildStep : public ::testing::Test {
 TEST_F(PackedBuildStep, EmbedsAPackedImageTheProgramRecognises) {
   const auto packed = Packed(Demo(), OtherImage());
   const fs::path blob = dir_ / "blob.bin";
-  ASSERT_EQ(Embed(Write("packed.bin", packed), blob), 0) << err_.str();
+  ASSERT_EQ(Embed(dir_.Write("packed.bin", packed), blob), 0) << err_.str();
 
   std::ifstream in(blob, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -213,7 +196,8 @@ TEST_F(PackedBuildStep, RefusesAPackedImageThatCouldNotBeFlashed) {
   auto badChecksum = Demo();
   badChecksum[0x100] ^= 0x80;
   const fs::path blob = dir_ / "blob.bin";
-  EXPECT_EQ(Embed(Write("packed.bin", Packed(Demo(), badChecksum)), blob), 1);
+  EXPECT_EQ(Embed(dir_.Write("packed.bin", Packed(Demo(), badChecksum)), blob),
+            1);
   EXPECT_NE(err_.str().find("Packed entry 2"), std::string::npos) << err_.str();
   EXPECT_FALSE(fs::exists(blob));
 }

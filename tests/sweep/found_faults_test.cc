@@ -21,9 +21,6 @@
 namespace burnlet::testing {
 namespace {
 
-constexpr HardwareId kIdOne = {0x11, 0x22, 0x33};
-constexpr HardwareId kIdTwo = {0x44, 0x55, 0x66};
-constexpr HardwareId kIdNone = {0x77, 0x88, 0x99};
 // Where the last block of the upload starts; its bytes 122, 124 and 126 are
 // what the buffer holds there once that block was sent.
 constexpr std::size_t kLastBlock = kMainImageSize - 0x8000;
@@ -37,18 +34,8 @@ sim::DriveConfig Drive(const HardwareId& id) {
 
 // The drive's n-th vendor read fails.
 void FailRead(sim::DriveConfig& drive, std::uint32_t occurrence) {
-  sim::Fault fault;
-  fault.commandPrefix = {0xF3, 0x0F, 0x02};
-  fault.occurrence = occurrence;
-  fault.status = sim::kStatusError;
-  fault.sense = sim::FixedSense(sim::kSenseHardwareError, 0x44);
-  drive.faults.push_back(fault);
-}
-
-std::vector<std::uint8_t> MainImage(std::uint32_t seed) {
-  auto image = MakeRawSlot(seed);
-  image.resize(kMainImageSize);
-  return image;
+  drive.faults.push_back(
+      HardwareErrorOn({0xF3, 0x0F, 0x02}, occurrence, false, 0x44));
 }
 
 // An image of the main size whose last block carries id at the places of

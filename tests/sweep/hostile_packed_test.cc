@@ -32,20 +32,12 @@
 namespace burnlet::testing::sweep {
 namespace {
 
-constexpr HardwareId kIdOne = {0x11, 0x22, 0x33};
-constexpr HardwareId kIdTwo = {0x44, 0x55, 0x66};
 constexpr std::size_t kHeader = 48;
 constexpr std::size_t kMain = kMainImageSize;
 // Places in each compressed stream that get a flipped bit.
 constexpr std::size_t kStreamFlips = 48;
 // Places where the image is cut short.
 constexpr std::size_t kCuts = 24;
-
-std::vector<std::uint8_t> MainImage(std::uint32_t seed) {
-  auto image = MakeRawSlot(seed);
-  image.resize(kMain);
-  return image;
-}
 
 sim::DriveConfig DriveFor(const HardwareId& id) {
   sim::DriveConfig drive = LumetraDrive("TB10");

@@ -25,9 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr HardwareId kIdOne = {0x11, 0x22, 0x33};
-constexpr HardwareId kIdTwo = {0x44, 0x55, 0x66};
-constexpr HardwareId kIdNone = {0x77, 0x88, 0x99};
 constexpr std::size_t kMain = kMainImageSize;
 
 sim::DriveConfig SweepDrive(const std::string& revision,
@@ -37,12 +34,6 @@ sim::DriveConfig SweepDrive(const std::string& revision,
   drive.unitAttentionsAfterCommit = 1;
   drive.SetHardwareId(id[0], id[1], id[2]);
   return drive;
-}
-
-std::vector<std::uint8_t> MainImage(std::uint32_t seed) {
-  auto image = MakeRawSlot(seed);
-  image.resize(kMain);
-  return image;
 }
 
 struct ScanCase {
@@ -243,7 +234,7 @@ class ScanJudge {
     }
     const auto* r = third_[next_];
     if (r->target != d || !IsCommand(*r, prefix)) {
-      Problem("unexpected third-pass " + CommandName(*r) + " to t" +
+      Problem("unexpected third-pass " + CommandName(r->cdb) + " to t" +
                   std::to_string(r->target) + " at drive",
               d);
       next_ = third_.size() + 1;
@@ -342,24 +333,11 @@ Verdict RunScan(const ScanCase& c, const std::optional<Injection>& injection,
   return verdict;
 }
 
-// The scan's execute requests, as (drive, its request number, command).
-struct ScanPosition {
-  std::uint8_t target = 0;
-  std::uint32_t request = 0;
-  std::string command;
-};
-
-std::vector<ScanPosition> ScanPositions(const ScanCase& c) {
+// The scan's execute requests.
+std::vector<Position> ScanPositions(const ScanCase& c) {
   ProgramRig rig(c.firmwareBuild, OneAdapter(c.drives), c.slot);
   rig.Start();
-  std::map<std::uint8_t, std::uint32_t> count;
-  std::vector<ScanPosition> positions;
-  for (const auto& record : rig.layer.Records()) {
-    if (record.kind != sim::RequestKind::Execute) continue;
-    positions.push_back(
-        {record.target, ++count[record.target], CommandName(record)});
-  }
-  return positions;
+  return Positions(rig.layer.Records());
 }
 
 TEST(ScanSweep, EveryFaultAtEveryRequestOfTheThreePasses) {
@@ -373,13 +351,10 @@ TEST(ScanSweep, EveryFaultAtEveryRequestOfTheThreePasses) {
     ASSERT_FALSE(positions.empty());
     Tally tally;
     for (std::size_t k = 0; k < positions.size(); ++k) {
-      const ScanPosition& at = positions[k];
+      const Position& at = positions[k];
       for (FaultKind kind : kAllFaultKinds) {
         if (CommitOnly(kind)) continue;
-        const std::string label = c.name + ", request " +
-                                  std::to_string(k + 1) + " (t" +
-                                  std::to_string(at.target) + " " + at.command +
-                                  "), " + std::string(Name(kind));
+        const std::string label = RunLabel(c.name, k, at, kind);
         const Verdict verdict =
             RunScan(c, Injection{at.target, at.request, kind});
         tally.Add(label, verdict);

@@ -362,32 +362,26 @@ bool IsVendorWrite(const sim::RequestRecord& record) {
   return IsCommand(record, {0xF3, 0x0F, 0x82});
 }
 
-std::string CommandName(const sim::RequestRecord& record) {
-  const auto& cdb = record.cdb;
-  if (cdb.empty()) return "none";
-  switch (cdb[0]) {
-    case kOpInquiry:
-      return "inquiry";
-    case 0x00:
-      return "test unit ready";
-    case 0x1B:
-      return cdb.size() > 4 && (cdb[4] & 0x02) != 0 ? "eject" : "stop";
-    case 0xF3:
-      if (cdb.size() > 2) {
-        switch (cdb[2]) {
-          case 0x00:
-            return "probe";
-          case 0x02:
-            return "read";
-          case 0x82:
-            return "write";
-          case 0x80:
-            return "commit";
-        }
-      }
-      break;
+std::vector<Position> Positions(const std::vector<sim::RequestRecord>& records,
+                                std::size_t from) {
+  std::map<std::uint8_t, std::uint32_t> count;
+  std::vector<Position> positions;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].kind != sim::RequestKind::Execute) continue;
+    const std::uint8_t target = records[i].target;
+    ++count[target];
+    if (i < from) continue;
+    positions.push_back({target, count[target], CommandName(records[i].cdb),
+                         IsCommit(records[i])});
   }
-  return sim::ToHex(cdb.data(), 1);
+  return positions;
+}
+
+std::string RunLabel(std::string_view caseName, std::size_t k,
+                     const Position& at, FaultKind kind) {
+  return std::string(caseName) + ", request " + std::to_string(k + 1) + " (t" +
+         std::to_string(at.target) + " " + at.command + "), " +
+         std::string(Name(kind));
 }
 
 }  // namespace burnlet::testing::sweep

@@ -160,7 +160,22 @@ bool IsCommand(const sim::RequestRecord& record,
 inline constexpr std::uint8_t kOpInquiry = 0x12;
 bool IsCommit(const sim::RequestRecord& record);
 bool IsVendorWrite(const sim::RequestRecord& record);
-// A short name of the command ("inquiry", "write", "commit" ...).
-std::string CommandName(const sim::RequestRecord& record);
+
+// One request of a fault-free run: its drive, its number among that
+// drive's requests (as the fault trigger counts them) and what it was.
+struct Position {
+  std::uint8_t target = 0;
+  std::uint32_t request = 0;
+  std::string command;
+  bool commit = false;
+};
+// The execute requests of the records from index `from` on, numbered per
+// drive from the first record.
+std::vector<Position> Positions(const std::vector<sim::RequestRecord>& records,
+                                std::size_t from = 0);
+// Names one run of a sweep: "<case>, request <k> (t<drive> <command>),
+// <fault>", with k counted from 0 here and shown from 1.
+std::string RunLabel(std::string_view caseName, std::size_t k,
+                     const Position& at, FaultKind kind);
 
 }  // namespace burnlet::testing::sweep

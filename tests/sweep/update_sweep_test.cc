@@ -22,8 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr HardwareId kIdOne = {0x11, 0x22, 0x33};
-constexpr HardwareId kIdTwo = {0x44, 0x55, 0x66};
 constexpr std::size_t kMain = kMainImageSize;
 
 // A drive of series T that takes the carried "TB20" and reports it once
@@ -33,13 +31,6 @@ sim::DriveConfig SweepDrive(const std::string& revision = "TB10") {
   drive.commit.revisionAfter = "TB20";
   drive.unitAttentionsAfterCommit = 2;
   return drive;
-}
-
-// A raw image of the main size that passes the checksum rule.
-std::vector<std::uint8_t> MainImage(std::uint32_t seed) {
-  auto image = MakeRawSlot(seed);
-  image.resize(kMain);
-  return image;
 }
 
 // One program that updates every drive it has when nothing goes wrong.
@@ -132,31 +123,6 @@ std::vector<UpdateCase> Cases() {
   return cases;
 }
 
-// One request of the fault-free run: its drive, its number among that
-// drive's requests (as the fault trigger counts them) and what it was.
-struct Position {
-  std::uint8_t target = 0;
-  std::uint32_t request = 0;
-  std::string command;
-  bool commit = false;
-};
-
-// The requests of the update run, from the record of a fault-free program.
-std::vector<Position> RunPositions(const ProgramRig& rig) {
-  const auto& records = rig.layer.Records();
-  std::map<std::uint8_t, std::uint32_t> count;
-  std::vector<Position> positions;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (records[i].kind != sim::RequestKind::Execute) continue;
-    const std::uint8_t target = records[i].target;
-    ++count[target];
-    if (i < rig.RunStart()) continue;
-    positions.push_back(
-        {target, count[target], CommandName(records[i]), IsCommit(records[i])});
-  }
-  return positions;
-}
-
 // Runs the case's program with the injection, if any; positions receives
 // the update run's requests.
 Verdict RunCase(const UpdateCase& c, const std::optional<Injection>& injection,
@@ -197,7 +163,8 @@ Verdict RunCase(const UpdateCase& c, const std::optional<Injection>& injection,
     verdict.violations.push_back(Crashed(error));
   }
   verdict.took = rig.clock.Now();
-  if (positions != nullptr) *positions = RunPositions(rig);
+  if (positions != nullptr)
+    *positions = Positions(rig.layer.Records(), rig.RunStart());
   return verdict;
 }
 
@@ -215,10 +182,7 @@ TEST(UpdateSweep, EveryFaultAtEveryRequest) {
       const Position& at = positions[k];
       for (FaultKind kind : kAllFaultKinds) {
         if (CommitOnly(kind) && !at.commit) continue;
-        const std::string label = c.name + ", request " +
-                                  std::to_string(k + 1) + " (t" +
-                                  std::to_string(at.target) + " " + at.command +
-                                  "), " + std::string(Name(kind));
+        const std::string label = RunLabel(c.name, k, at, kind);
         const Verdict verdict =
             RunCase(c, Injection{at.target, at.request, kind});
         tally.Add(label, verdict);

@@ -16,17 +16,6 @@
 namespace burnlet::testing {
 namespace {
 
-constexpr HardwareId kIdOne = {0x11, 0x22, 0x33};
-constexpr HardwareId kIdTwo = {0x44, 0x55, 0x66};
-constexpr HardwareId kIdNone = {0x77, 0x88, 0x99};
-
-// A raw image of the main size that passes the checksum rule.
-std::vector<std::uint8_t> Image(std::uint32_t seed) {
-  auto image = MakeRawSlot(seed);
-  image.resize(kMainImageSize);
-  return image;
-}
-
 sim::DriveConfig DriveWithId(const HardwareId& id,
                              const std::string& revision = "TB10") {
   sim::DriveConfig drive = LumetraDrive(revision);
@@ -43,8 +32,8 @@ std::vector<std::uint8_t> BrokenStream() {
 
 // Two variants with their own images and revision digits.
 std::vector<PackedVariant> TwoVariants() {
-  return {{kIdOne, {'3', '3'}, Image(1), {}, 0},
-          {kIdTwo, {'4', '5'}, Image(2), {}, 0}};
+  return {{kIdOne, {'3', '3'}, MainImage(1), {}, 0},
+          {kIdTwo, {'4', '5'}, MainImage(2), {}, 0}};
 }
 
 void ExpectFlashHoldsMain(const sim::VirtualDrive& drive,
@@ -118,7 +107,7 @@ TEST(PackedUpdate, NoEntryForTheDriveInTheRun) {
 // A slot the start-up check would refuse is refused by the run as well,
 // before anything is sent.
 TEST(PackedUpdate, RunRefusesASlotWithAnUnsoundEntry) {
-  auto badChecksum = Image(3);
+  auto badChecksum = MainImage(3);
   badChecksum[0x1234] ^= 0x01;
   ProgramRig rig({}, OneAdapter({DriveWithId(kIdOne)}),
                  MakePackedSlot({{kIdOne, {'3', '3'}, badChecksum, {}, 0}}));
@@ -137,7 +126,7 @@ TEST(PackedUpdate, RunRefusesASlotWithAnUnsoundEntry) {
 // fails while the buffer still holds an earlier drive's good image. Each
 // ends the run with "Checksum error!" before any block is sent.
 TEST(PackedUpdate, DecodeForDriveRefusesUnsoundImages) {
-  auto badChecksum = Image(3);
+  auto badChecksum = MainImage(3);
   badChecksum[0x1234] ^= 0x01;
   // Covers the checked range, not the 0x1A0000 bytes uploaded.
   auto shortImage = MakeRawSlot(4);
@@ -162,7 +151,7 @@ TEST(PackedUpdate, DecodeForDriveRefusesUnsoundImages) {
        {0},
        false},
       {"decoder fault after a good decode",
-       {{kIdOne, {'3', '3'}, Image(1), {}, 0},
+       {{kIdOne, {'3', '3'}, MainImage(1), {}, 0},
         {kIdTwo,
          {'4', '5'},
          {},

@@ -17,17 +17,6 @@
 namespace burnlet::testing {
 namespace {
 
-sim::Fault Fail(std::vector<std::uint8_t> prefix, std::uint32_t occurrence,
-                bool fromOn = false) {
-  sim::Fault fault;
-  fault.commandPrefix = std::move(prefix);
-  fault.occurrence = occurrence;
-  fault.fromOn = fromOn;
-  fault.status = sim::kStatusError;
-  fault.sense = sim::FixedSense(sim::kSenseHardwareError, 0);
-  return fault;
-}
-
 struct Failure {
   const char* name;
   // Changes the firmware, the drives and the answers from the defaults: one
@@ -95,7 +84,7 @@ TEST(UpdateFailures, EveryMessageOfTheFailureTable) {
       // saw: drive 1's, of another series.
       {"series",
        [](FirmwareBuild&, Drives& d) {
-         d[0].faults.push_back(Fail({0x12}, 4));
+         d[0].faults.push_back(HardwareErrorOn({0x12}, 4));
          d.push_back(LumetraDrive("XA10"));
        },
        "", nullptr, texts::kSeriesMismatch, ravelin, 0x40, true, false},
@@ -110,7 +99,7 @@ TEST(UpdateFailures, EveryMessageOfTheFailureTable) {
        ravelin, 0x44, false, false},
       {"write",
        [](FirmwareBuild&, Drives& d) {
-         d[0].faults.push_back(Fail({0xF3, 0x0F, 0x82}, 7));
+         d[0].faults.push_back(HardwareErrorOn({0xF3, 0x0F, 0x82}, 7));
        },
        "", nullptr, texts::kError911, none, 0x00, true, false},
       {"family A commit",
@@ -148,7 +137,7 @@ TEST(UpdateFailures, EveryMessageOfTheFailureTable) {
        texts::kError979, none, 0x00, false, false},
       {"no answer after the update",
        [](FirmwareBuild&, Drives& d) {
-         d[0].faults.push_back(Fail({0x12}, 5, true));
+         d[0].faults.push_back(HardwareErrorOn({0x12}, 5, true));
        },
        "", nullptr, texts::kFlashMayError, none, 0x00, true, false},
   };

@@ -36,15 +36,14 @@ void ExpectFlashHolds(const sim::VirtualDrive& drive,
   EXPECT_EQ(mismatches, 0u);
 }
 
-sim::Fault FailFrom(std::vector<std::uint8_t> prefix, std::uint32_t occurrence,
-                    bool fromOn) {
-  sim::Fault fault;
-  fault.commandPrefix = std::move(prefix);
-  fault.occurrence = occurrence;
-  fault.fromOn = fromOn;
-  fault.status = sim::kStatusError;
-  fault.sense = sim::FixedSense(sim::kSenseHardwareError, 0);
-  return fault;
+// Every command of the run for drive 1 comes before the first for drive 0.
+void ExpectDrive1ThenDrive0(const std::vector<std::string>& commands) {
+  const auto firstToDrive0 =
+      std::find(commands.begin(), commands.end(), "t0 inquiry");
+  ASSERT_NE(firstToDrive0, commands.end());
+  for (auto it = commands.begin(); it != commands.end(); ++it) {
+    EXPECT_EQ(it->substr(0, 2), it < firstToDrive0 ? "t1" : "t0");
+  }
 }
 
 // A drive the carried "TB20" updates without a question; after the commit it
@@ -147,13 +146,7 @@ TEST(UpdateRun, DrivesAreTakenFromTheEndOfTheQueue) {
   rig.StartAndUpdate();
   const auto commands = rig.Commands(rig.RunStart());
   ASSERT_FALSE(commands.empty());
-  // Every command for drive 1 comes before the first for drive 0.
-  const auto firstToDrive0 =
-      std::find(commands.begin(), commands.end(), "t0 inquiry");
-  ASSERT_NE(firstToDrive0, commands.end());
-  for (auto it = commands.begin(); it != commands.end(); ++it) {
-    EXPECT_EQ(it->substr(0, 2), it < firstToDrive0 ? "t1" : "t0");
-  }
+  ExpectDrive1ThenDrive0(commands);
   ExpectFlashHolds(rig.Drive(0), rig.slot, {{0, 0x1A0000}});
   ExpectFlashHolds(rig.Drive(1), rig.slot, {{0, 0x1A0000}});
 }
@@ -289,7 +282,7 @@ TEST(UpdateRun, InquiryRetriesAfterTheUpdate) {
     SCOPED_TRACE(c.failures);
     sim::DriveConfig drive = UpdatableDrive();
     for (std::uint32_t k = 0; k < c.failures; ++k) {
-      drive.faults.push_back(FailFrom({0x12}, kFinal + k, false));
+      drive.faults.push_back(HardwareErrorOn({0x12}, kFinal + k, false));
     }
     ProgramRig rig(Family("PRB-644"), OneAdapter({drive}));
     rig.StartAndUpdate();
@@ -422,12 +415,7 @@ TEST(UpdateRun, ListChangeDuringTheRunDoesNotRedirectCommands) {
   rig.ClickUpdate();
   EXPECT_FALSE(rig.window.ListEnabled());
   const auto commands = rig.Commands(rig.RunStart());
-  const auto firstToDrive0 =
-      std::find(commands.begin(), commands.end(), "t0 inquiry");
-  ASSERT_NE(firstToDrive0, commands.end());
-  for (auto it = commands.begin(); it != commands.end(); ++it) {
-    EXPECT_EQ(it->substr(0, 2), it < firstToDrive0 ? "t1" : "t0");
-  }
+  ExpectDrive1ThenDrive0(commands);
   ExpectFlashHolds(rig.Drive(0), rig.slot, {{0, 0x1A0000}});
   ExpectFlashHolds(rig.Drive(1), rig.slot, {{0, 0x1A0000}});
 }

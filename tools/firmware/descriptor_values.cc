@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "common/texts.h"
+#include "digit_value.h"
 #include "image/firmware_check.h"
 
 namespace burnlet {
@@ -63,17 +65,9 @@ std::optional<std::uint64_t> ParseDigits(std::string_view digits,
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : digits) {
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    if (digit >= base) return std::nullopt;
+    const std::optional<unsigned> value_of = DigitValue(c);
+    if (!value_of || *value_of >= base) return std::nullopt;
+    const unsigned digit = *value_of;
     if (value > (UINT64_MAX - digit) / base) return std::nullopt;
     value = value * base + digit;
   }

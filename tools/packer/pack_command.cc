@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/texts.h"
+#include "digit_value.h"
 #include "image/firmware.h"
 #include "image/firmware_check.h"
 #include "image/packed_decoder.h"
@@ -52,18 +53,9 @@ std::optional<HardwareId> ParseId(std::string_view text) {
   if (text.size() != 6) return std::nullopt;
   HardwareId id{};
   for (std::size_t k = 0; k < 6; ++k) {
-    const char c = text[k];
-    unsigned digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    id[k / 2] = static_cast<std::uint8_t>(id[k / 2] * 16 + digit);
+    const std::optional<unsigned> digit = DigitValue(text[k]);
+    if (!digit) return std::nullopt;
+    id[k / 2] = static_cast<std::uint8_t>(id[k / 2] * 16 + *digit);
   }
   return id;
 }
