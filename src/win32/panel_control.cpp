@@ -4,6 +4,7 @@
 #include <string>
 
 #include "win32/control_ids.h"
+#include "win32/window_text.h"
 
 namespace burnlet::win32 {
 namespace {
@@ -13,14 +14,6 @@ constexpr int kFontSlot = 0;
 
 HFONT PanelFont(HWND panel) {
   return reinterpret_cast<HFONT>(::GetWindowLongPtrA(panel, kFontSlot));
-}
-
-std::string WindowText(HWND window) {
-  const int length = ::GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = ::GetWindowTextA(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return text;
 }
 
 void Paint(HWND panel) {

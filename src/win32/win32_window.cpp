@@ -10,6 +10,7 @@
 #include "win32/control_ids.h"
 #include "win32/modal_message.h"
 #include "win32/panel_control.h"
+#include "win32/window_text.h"
 
 namespace burnlet::win32 {
 namespace {
@@ -56,14 +57,6 @@ FontHandle MakeFont(int height, bool bold) {
 void SetFont(HWND control, const FontHandle& font) {
   ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()),
                  FALSE);
-}
-
-std::string WindowText(HWND window) {
-  const int length = ::GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = ::GetWindowTextA(window, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return text;
 }
 
 void SetText(HWND window, std::string_view text) {

@@ -349,18 +349,11 @@ TEST(ScanSweep, EveryFaultAtEveryRequestOfTheThreePasses) {
     ASSERT_TRUE(baseline.violations.empty()) << baseline.violations.front();
     const auto positions = ScanPositions(c);
     ASSERT_FALSE(positions.empty());
-    Tally tally;
-    for (std::size_t k = 0; k < positions.size(); ++k) {
-      const Position& at = positions[k];
-      for (FaultKind kind : kAllFaultKinds) {
-        if (CommitOnly(kind)) continue;
-        const std::string label = RunLabel(c.name, k, at, kind);
-        const Verdict verdict =
-            RunScan(c, Injection{at.target, at.request, kind});
-        tally.Add(label, verdict);
-        total.Add(label, verdict);
-      }
-    }
+    // The scan sends no commit, so the commit-only kinds never apply.
+    const Tally tally = SweepCase(
+        c.name, positions,
+        [&](const Injection& injection) { return RunScan(c, injection); },
+        total);
     perCase << "  " << c.name << ": " << positions.size() << " requests, "
             << tally.Runs() << " runs, " << tally.Violations()
             << " violations (baseline: " << baseline.ending << ")\n";

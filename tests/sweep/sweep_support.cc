@@ -384,4 +384,22 @@ std::string RunLabel(std::string_view caseName, std::size_t k,
          std::string(Name(kind));
 }
 
+Tally SweepCase(std::string_view caseName,
+                const std::vector<Position>& positions,
+                const std::function<Verdict(const Injection&)>& run,
+                Tally& total) {
+  Tally tally;
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    const Position& at = positions[k];
+    for (FaultKind kind : kAllFaultKinds) {
+      if (CommitOnly(kind) && !at.commit) continue;
+      const std::string label = RunLabel(caseName, k, at, kind);
+      const Verdict verdict = run(Injection{at.target, at.request, kind});
+      tally.Add(label, verdict);
+      total.Add(label, verdict);
+    }
+  }
+  return tally;
+}
+
 }  // namespace burnlet::testing::sweep

@@ -178,4 +178,12 @@ std::vector<Position> Positions(const std::vector<sim::RequestRecord>& records,
 std::string RunLabel(std::string_view caseName, std::size_t k,
                      const Position& at, FaultKind kind);
 
+// One case of a sweep: every fault kind at every position (the commit-only
+// kinds at commits only), each run made by `run` and counted in the case's
+// tally, which is returned, and in `total`.
+Tally SweepCase(std::string_view caseName,
+                const std::vector<Position>& positions,
+                const std::function<Verdict(const Injection&)>& run,
+                Tally& total);
+
 }  // namespace burnlet::testing::sweep

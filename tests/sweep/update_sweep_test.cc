@@ -177,18 +177,10 @@ TEST(UpdateSweep, EveryFaultAtEveryRequest) {
     const Verdict baseline = RunCase(c, std::nullopt, &positions);
     ASSERT_EQ(baseline.ending, "success");
     ASSERT_TRUE(baseline.violations.empty()) << baseline.violations.front();
-    Tally tally;
-    for (std::size_t k = 0; k < positions.size(); ++k) {
-      const Position& at = positions[k];
-      for (FaultKind kind : kAllFaultKinds) {
-        if (CommitOnly(kind) && !at.commit) continue;
-        const std::string label = RunLabel(c.name, k, at, kind);
-        const Verdict verdict =
-            RunCase(c, Injection{at.target, at.request, kind});
-        tally.Add(label, verdict);
-        total.Add(label, verdict);
-      }
-    }
+    const Tally tally = SweepCase(
+        c.name, positions,
+        [&](const Injection& injection) { return RunCase(c, injection); },
+        total);
     perCase << "  " << c.name << ": " << positions.size() << " requests, "
             << tally.Runs() << " runs, " << tally.Violations()
             << " violations\n";
