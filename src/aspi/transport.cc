@@ -116,8 +116,7 @@ bool Transport::ExecuteOnWindowThread() {
   // earlier one left by clearing the part the layer writes; a request that
   // brings none gets the earlier bytes back.
   AspiRequest& request = Request();
-  std::array<std::uint8_t, kSenseLength> before{};
-  std::copy(std::begin(request.sense), std::end(request.sense), before.begin());
+  const std::array<std::uint8_t, kSenseLength> before = SenseArea();
   std::fill_n(request.sense, kSenseWritten, std::uint8_t{0});
   entryPoints_.SendASPI32Command(&request);
   const bool ended = WaitForStatus(kRequestBound);
@@ -137,8 +136,14 @@ void Transport::CopySense(
   if (!senseFromLastRequest_) {
     std::copy_n(before.begin(), kSenseWritten, request.sense);
   }
-  std::copy(std::begin(request.sense), std::end(request.sense),
-            senseData_.begin());
+  senseData_ = SenseArea();
+}
+
+std::array<std::uint8_t, kSenseLength> Transport::SenseArea() {
+  std::array<std::uint8_t, kSenseLength> sense{};
+  std::copy(std::begin(Request().sense), std::end(Request().sense),
+            sense.begin());
+  return sense;
 }
 
 void Transport::GiveUp(const std::array<std::uint8_t, kSenseLength>& sense) {
@@ -156,9 +161,7 @@ bool Transport::ExecuteOnWorker() {
   SetAspiTimeout(limit);
   window_.SetStatusText(texts::kStatusUpdating);
   workerGaveUp_ = false;
-  std::array<std::uint8_t, kSenseLength> sense{};
-  std::copy(std::begin(Request().sense), std::end(Request().sense),
-            sense.begin());
+  const std::array<std::uint8_t, kSenseLength> sense = SenseArea();
   const ThreadHandle thread =
       host_.StartThread([this] { return CommandWorker(); });
   if (thread == 0) return false;
@@ -214,9 +217,7 @@ std::uint8_t Transport::Status() {
 bool Transport::WaitForStatus(Milliseconds bound) {
   const std::uint32_t start = host_.TickCount();
   for (int polls = 0; Status() == kAspiStatusPending; ++polls) {
-    // Unsigned, so that the tick count wrapping around changes nothing.
-    const Milliseconds waited(
-        static_cast<std::uint32_t>(host_.TickCount() - start));
+    const Milliseconds waited = TimeSince(host_, start);
     if (waited >= bound) return false;
     if (polls < kYieldingPolls) {
       host_.Yield();

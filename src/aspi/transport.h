@@ -112,6 +112,8 @@ class Transport {
   bool WaitForStatus(Milliseconds bound);
   std::uint8_t Status();
   void CopySense(const std::array<std::uint8_t, kSenseLength>& before);
+  // A copy of the request block's sense area as it stands.
+  std::array<std::uint8_t, kSenseLength> SenseArea();
   // Leaves the current pair to the layer for good and takes a fresh one,
   // whose sense area holds sense.
   void GiveUp(const std::array<std::uint8_t, kSenseLength>& sense);

@@ -18,6 +18,9 @@ namespace burnlet {
 namespace {
 
 constexpr std::uint64_t kHeaderSize = 48;
+// Where an entry's header keeps its sizes (big-endian, 32 bits each).
+constexpr std::size_t kDecodedSizeField = 20;
+constexpr std::size_t kPackedSizeField = 26;
 
 std::uint64_t CheckedEnd(const FirmwareDescriptor& descriptor) {
   std::uint64_t end = kChecksumRange;
@@ -53,29 +56,47 @@ std::string StreamFault(DecodeFault fault, const std::string& faultText) {
   return faultText.substr(first, last - first + 1);
 }
 
+// The entry's header fields, read where the header lies inside the slot.
+std::optional<PackedEntryExtent> ExtentAt(ImageSlotView slot,
+                                          std::uint8_t which,
+                                          std::uint64_t offset) {
+  if (offset + kHeaderSize > slot.size()) return std::nullopt;
+  const std::size_t at = static_cast<std::size_t>(offset);
+  PackedEntryExtent extent;
+  extent.which = which;
+  extent.offset = offset;
+  extent.packedSize = ReadBigEndian32(slot, at + kPackedSizeField);
+  extent.decodedSize = ReadBigEndian32(slot, at + kDecodedSizeField);
+  extent.dataOffset = offset + kHeaderSize;
+  extent.end = extent.dataOffset + extent.packedSize;
+  return extent;
+}
+
 // The layout of the entry at offset, before anything is decoded.
 std::optional<std::string> CheckEntryLayout(ImageSlotView slot,
-                                            const std::string& name,
+                                            std::uint8_t which,
                                             std::uint64_t offset,
                                             std::uint64_t checkedEnd) {
-  if (offset + kHeaderSize > slot.size()) {
+  const std::string name = std::to_string(which);
+  const auto extent = ExtentAt(slot, which, offset);
+  if (!extent) {
     return FillIn(texts::kRefusePackedHeaderPastSlot,
                   {name, HexNumber(offset)});
   }
-  const std::size_t at = static_cast<std::size_t>(offset);
-  const std::uint32_t packedSize = ReadBigEndian32(slot, at + 26);
-  if (offset + kHeaderSize + packedSize > slot.size()) {
+  if (extent->end > slot.size()) {
     return FillIn(
         texts::kRefusePackedDataPastSlot,
-        {name, HexNumber(packedSize), HexNumber(offset + kHeaderSize)});
+        {name, HexNumber(extent->packedSize), HexNumber(extent->dataOffset)});
   }
-  const std::uint32_t decodedSize = ReadBigEndian32(slot, at + 20);
-  if (decodedSize < checkedEnd) {
-    return FillIn(texts::kRefusePackedTooSmall,
-                  {name, HexNumber(decodedSize), HexNumber(checkedEnd)});
+  if (extent->decodedSize < checkedEnd) {
+    return FillIn(
+        texts::kRefusePackedTooSmall,
+        {name, HexNumber(extent->decodedSize), HexNumber(checkedEnd)});
   }
-  if (std::uint64_t{decodedSize} + kLongestOvershoot > kDecodedImageSize) {
-    return FillIn(texts::kRefusePackedTooLarge, {name, HexNumber(decodedSize)});
+  if (std::uint64_t{extent->decodedSize} + kLongestOvershoot >
+      kDecodedImageSize) {
+    return FillIn(texts::kRefusePackedTooLarge,
+                  {name, HexNumber(extent->decodedSize)});
   }
   return std::nullopt;
 }
@@ -97,12 +118,11 @@ std::optional<std::string> CheckEntryPlace(ImageSlotView slot,
                                            std::uint64_t offset,
                                            std::uint64_t checkedEnd,
                                            PackedSelection& selection) {
-  const std::string name = std::to_string(which);
-  if (auto refusal = CheckEntryLayout(slot, name, offset, checkedEnd)) {
+  if (auto refusal = CheckEntryLayout(slot, which, offset, checkedEnd)) {
     return refusal;
   }
   if (!SelectOwnEntry(slot, which, offset, selection)) {
-    return FillIn(texts::kRefusePackedDigitsPastSlot, {name});
+    return FillIn(texts::kRefusePackedDigitsPastSlot, {std::to_string(which)});
   }
   return std::nullopt;
 }
@@ -128,20 +148,6 @@ std::optional<std::string> CheckEntryImage(ImageSlotView slot,
                   {name, HexNumber(ImageChecksumSum(decoded))});
   }
   return std::nullopt;
-}
-
-std::optional<PackedEntryExtent> ExtentAt(ImageSlotView slot,
-                                          std::uint8_t which,
-                                          std::uint64_t offset) {
-  if (offset + kHeaderSize > slot.size()) return std::nullopt;
-  const std::size_t at = static_cast<std::size_t>(offset);
-  PackedEntryExtent extent;
-  extent.which = which;
-  extent.offset = offset;
-  extent.packedSize = ReadBigEndian32(slot, at + 26);
-  extent.decodedSize = ReadBigEndian32(slot, at + 20);
-  extent.end = offset + kHeaderSize + extent.packedSize;
-  return extent;
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ struct PackedEntryExtent {
   std::uint64_t offset = 0;
   std::uint32_t packedSize = 0;
   std::uint32_t decodedSize = 0;
-  // One past its compressed data: offset + 48 + packedSize.
+  // Where its compressed data begins, behind its 48-byte header.
+  std::uint64_t dataOffset = 0;
+  // One past its compressed data: dataOffset + packedSize.
   std::uint64_t end = 0;
 };
 

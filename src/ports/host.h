@@ -71,4 +71,10 @@ class Host {
   virtual bool RestartWindows() = 0;
 };
 
+// The time passed since the tick count read start; unsigned, so that the
+// count wrapping around in between changes nothing.
+inline Milliseconds TimeSince(Host& host, std::uint32_t start) {
+  return Milliseconds(static_cast<std::uint32_t>(host.TickCount() - start));
+}
+
 }  // namespace burnlet

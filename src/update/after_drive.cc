@@ -23,9 +23,7 @@ void PollUnitAttention(RunContext& run) {
   for (int attempt = 0; attempt < kMaxUnitAttentionPolls; ++attempt) {
     if (run.TestUnitReady()) return;
     if (run.state.Ended() || run.Sense()[2] != kUnitAttention) return;
-    const Milliseconds polled(
-        static_cast<std::uint32_t>(host.TickCount() - start));
-    if (polled >= kUnitAttentionPollTime) return;
+    if (TimeSince(host, start) >= kUnitAttentionPollTime) return;
   }
 }
 

@@ -8,13 +8,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "demo_image.h"
+#include "embedder_rig.h"
 #include "packer.h"
-#include "test_dir.h"
 #include "test_images.h"
 
 namespace burnlet {
@@ -22,19 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Embedder : public ::testing::Test {
+class Embedder : public testing::EmbedderRig {
  protected:
-  // Runs the command line; returns the exit code, keeps what it printed.
-  int Run(const std::vector<std::string>& args) {
-    std::vector<std::string_view> views(args.begin(), args.end());
-    out_.str("");
-    err_.str("");
-    return RunEmbedder(views, out_, err_);
-  }
-
-  testing::TestDir dir_{"burnlet-embedder-"};
-  std::ostringstream out_;
-  std::ostringstream err_;
+  Embedder() : EmbedderRig("burnlet-embedder-") {}
 };
 
 TEST_F(Embedder, WritesMarkerSlotAndDescriptorBackToBack) {

@@ -7,12 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "embedder.h"
-#include "test_dir.h"
+#include "embedder_rig.h"
 #include "test_images.h"
 
 namespace burnlet {
@@ -37,8 +36,10 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-class IntoProgram : public ::testing::Test {
+class IntoProgram : public testing::EmbedderRig {
  protected:
+  IntoProgram() : EmbedderRig("burnlet-into-") {}
+
   // A blob as the build step writes it, for the given image and values.
   Bytes Blob(const Bytes& image, const DescriptorValues& values) {
     const fs::path firmware = dir_.Write("blob-source.bin", image);
@@ -54,17 +55,6 @@ class IntoProgram : public ::testing::Test {
     const Bytes code(4096, 0x90);
     return Concat({code, Marker(), code, blob, code, Marker(), code});
   }
-
-  int Run(const std::vector<std::string>& args) {
-    const std::vector<std::string_view> views(args.begin(), args.end());
-    out_.str("");
-    err_.str("");
-    return RunEmbedder(views, out_, err_);
-  }
-
-  testing::TestDir dir_{"burnlet-into-"};
-  std::ostringstream out_;
-  std::ostringstream err_;
 };
 
 TEST_F(IntoProgram, ReplacesOnlyTheSlotAndDescriptorInANewFile) {

@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "carried_firmware.h"
+#include "file_bytes.h"
 #include "request_summary.h"
 #include "sim/core/scenario.h"
 
@@ -21,10 +22,9 @@ namespace burnlet::demo {
 namespace {
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(file),
-          std::istreambuf_iterator<char>()};
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) throw std::runtime_error("cannot read " + path.string());
+  return std::move(*bytes);
 }
 
 std::string ReadText(const std::filesystem::path& path) {

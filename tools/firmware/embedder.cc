@@ -73,7 +73,7 @@ std::optional<std::string> CheckPackedInsideFile(const fs::path& file,
     if (entry.end <= image.fileSize) continue;
     return FillIn(texts::kRefusePackedDataPastFile,
                   {std::to_string(entry.which), HexNumber(entry.packedSize),
-                   HexNumber(entry.offset + 48), file.string(),
+                   HexNumber(entry.dataOffset), file.string(),
                    std::to_string(image.fileSize)});
   }
   return std::nullopt;
@@ -99,28 +99,15 @@ std::optional<std::string> CheckWholeBlocksOfFile(
   return std::nullopt;
 }
 
-// Written beside the output and renamed over it, so the output is whole or
-// absent.
+// The marker, the slot and the descriptor back to back, written whole or
+// not at all.
 std::optional<std::string> WriteBlob(
     const fs::path& output, std::span<const std::uint8_t> slot,
     std::span<const std::uint8_t, kDescriptorSize> descriptor) {
-  fs::path partial = output;
-  partial += ".partial";
-  {
-    std::ofstream blob(partial, std::ios::binary | std::ios::trunc);
-    blob.write(kImageMarker.data(),
-               static_cast<std::streamsize>(kImageMarker.size()));
-    blob.write(reinterpret_cast<const char*>(slot.data()),
-               static_cast<std::streamsize>(slot.size()));
-    blob.write(reinterpret_cast<const char*>(descriptor.data()),
-               static_cast<std::streamsize>(descriptor.size()));
-    if (!blob.flush())
-      return FillIn(texts::kCannotWriteFile, {output.string()});
-  }
-  std::error_code error;
-  fs::rename(partial, output, error);
-  if (error) {
-    fs::remove(partial, error);
+  std::vector<std::uint8_t> blob(kImageMarker.begin(), kImageMarker.end());
+  blob.insert(blob.end(), slot.begin(), slot.end());
+  blob.insert(blob.end(), descriptor.begin(), descriptor.end());
+  if (!WriteFileWhole(output, blob)) {
     return FillIn(texts::kCannotWriteFile, {output.string()});
   }
   return std::nullopt;

@@ -3,8 +3,6 @@
 // decoder and found equal to its raw image.
 #include "pack_command.h"
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,20 +20,11 @@
 namespace burnlet::pack {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 // The longest image whose last match still fits the decoded image.
 constexpr std::size_t kLongestImage = kDecodedImageSize - kLongestOvershoot;
-
-bool WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
-}
 
 int Fail(std::ostream& err, const std::string& message) {
   err << message << '\n';
@@ -150,7 +139,7 @@ int Pack(std::span<const std::string_view> args, std::ostream& out,
   if (auto refusal = CheckRoundTrip(packed, sources))
     return Fail(err, *refusal);
   const std::string output(args[0]);
-  if (!WriteFile(output, packed)) {
+  if (!WriteFileWhole(output, packed)) {
     return Fail(err, FillIn(texts::kCannotWriteFile, {output}));
   }
   const auto permille = (packed.size() * 10000 / rawSize + 5) / 10;
@@ -223,7 +212,7 @@ int Unpack(std::span<const std::string_view> args, std::ostream& out,
     return Fail(err, FillIn(texts::kPackUnpackFault, {args[1]}));
   }
   const std::string output(args[2]);
-  if (!WriteFile(output, unpacked.image)) {
+  if (!WriteFileWhole(output, unpacked.image)) {
     return Fail(err, FillIn(texts::kCannotWriteFile, {output}));
   }
   if (!unpacked.checksumOk) {
