@@ -41,6 +41,10 @@ void Program::eUpdateClick() {
 
 void Program::btnExitClick() { EndProgram(); }
 
+bool Program::FormCloseQuery() {
+  return !updateRunning_ || state_.RunClosesWindow();
+}
+
 void Program::FormClose() { EndProgram(); }
 
 void Program::Timer1Timer() { ++Timer1Tag; }
@@ -62,12 +66,16 @@ void Program::Timer3Timer() {
 
 // One run at most: a click while a run is under way (the Update button can
 // be brought back through the revision field) or after the program has ended
-// starts nothing.
+// starts nothing. The run's flag falls on every way out, an escaping
+// exception included.
 void Program::bbFlashClick() {
   if (updateRunning_ || state_.Ended()) return;
   updateRunning_ = true;
+  struct RunFlag {
+    bool& flag;
+    ~RunFlag() { flag = false; }
+  } runFlag{updateRunning_};
   RunUpdate(state_);
-  updateRunning_ = false;
 }
 
 void Program::EndProgram() { state_.EndProgram(); }

@@ -25,6 +25,11 @@ class Program {
   void cbDrvChange();
   void eUpdateClick();
   void btnExitClick();
+  // Whether a close may go ahead now: the close box, Alt+F4, the task-bar
+  // entry's close, or WM_CLOSE from any program to either window. From the
+  // Update click to the run's end, the restart question included, only the
+  // run's own close after a failed commit may; otherwise any may.
+  bool FormCloseQuery();
   void FormClose();
   void Timer1Timer();
   void Timer2Timer();

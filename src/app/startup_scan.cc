@@ -48,9 +48,11 @@ class StartupScan {
       ReportNoDevice();
       return;
     }
+    // A close while a request's messages are pumped ends the program; the
+    // scan then sends nothing more and shows no box.
     ListDrivesAndMarkers();
     ProbeDrives();
-    if (!ChooseAndConfirm()) return;
+    if (Closed() || !ChooseAndConfirm()) return;
     state_.descriptor.ConvertImageNumbers();
     state_.ConvertTimeout();
     QueueDrives();
@@ -58,6 +60,7 @@ class StartupScan {
 
  private:
   std::span<const std::uint8_t> Buffer() { return transport_.CommandBuffer(); }
+  bool Closed() const { return state_.Ended(); }
 
   void Prepare() {
     std::string revision(state_.descriptor.RevisionText());
@@ -81,9 +84,10 @@ class StartupScan {
   // First pass: one list item per drive (a placeholder for a drive that does
   // not answer, so item i stands for drive i) and the boot/safe marker.
   void ListDrivesAndMarkers() {
-    for (std::uint8_t d = 0; d < drives_.DriveCount; ++d) {
+    for (std::uint8_t d = 0; d < drives_.DriveCount && !Closed(); ++d) {
       drives_.CurrentDrive = d;
       if (!CmdInquiry(transport_, kInquiryLength)) {
+        if (Closed()) return;
         // Its buffer holds no answer of its own: no marker to judge.
         window_.AddDriveItem(texts::kSilentDriveItem);
         continue;
@@ -106,7 +110,7 @@ class StartupScan {
 
   // Second pass: the highest-indexed drive that answers the probe wins.
   void ProbeDrives() {
-    for (std::uint8_t d = 0; d < drives_.DriveCount; ++d) {
+    for (std::uint8_t d = 0; d < drives_.DriveCount && !Closed(); ++d) {
       drives_.CurrentDrive = d;
       if (CmdVendorProbe(transport_, 0)) preselected_ = d;
     }
@@ -128,7 +132,7 @@ class StartupScan {
     const int answer =
         window_.ShowMessage(texts::kAdminQuestion, texts::kCaptionRavelin,
                             kMbYesNo | kMbIconInformation);
-    if (answer == kIdNo) {
+    if (!IsYes(answer)) {
       state_.EndProgram();
       return false;
     }
@@ -140,6 +144,7 @@ class StartupScan {
   // them, of any maker, is not the one in boot mode and takes nothing.
   void QueueDrives() {
     for (std::uint8_t d = 0; d < drives_.DriveCount; ++d) {
+      if (Closed()) return;
       drives_.CurrentDrive = d;
       if (scan_.BootModeFound != 0) {
         if (scan_.ShowedMarker[d]) scan_.UpdateQueue.Append(d);
@@ -160,10 +165,12 @@ class StartupScan {
     CaptureDriveRevision();
     if (scan_.DriveRevLetters[0] != scan_.ImageRevLetters[0]) return true;
     if (!CmdVendorProbe(transport_, 0)) {
+      if (Closed()) return false;
       window_.ShowMessage(texts::kNoVendorCommand, std::nullopt, kMbOk);
       return false;
     }
     const bool idRead = ReadHardwareId();
+    if (Closed()) return false;
     if (scan_.PackedMode == kPackedModePacked) {
       // A drive that does not tell its id is passed over rather than given
       // the entry of whatever id the buffer still holds.

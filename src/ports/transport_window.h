@@ -19,6 +19,12 @@ inline constexpr int kIdOk = 1;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
+// What a Yes/No box's result means: consent only when the user pressed Yes.
+// A box that could not be shown returns 0 (Windows), -1 (Wine) or IDOK (a
+// quit request already queued); none of those is an answer, so each takes
+// the No path.
+constexpr bool IsYes(int boxResult) { return boxResult == kIdYes; }
+
 struct ProgressState {
   int min = 0;
   int max = 100;

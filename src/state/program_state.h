@@ -35,6 +35,11 @@ class ProgramState {
 
   void PumpDelay(Milliseconds duration);
 
+  // The run's own close after a failed commit: the one close that may go
+  // ahead while a run is under way.
+  void AllowRunClose() { runClosesWindow_ = true; }
+  bool RunClosesWindow() const { return runClosesWindow_; }
+
   // Converts the descriptor's time-out and hands it to the transport.
   void ConvertTimeout();
 
@@ -56,6 +61,7 @@ class ProgramState {
 
  private:
   bool ended_ = false;
+  bool runClosesWindow_ = false;
 };
 
 }  // namespace burnlet

@@ -26,7 +26,7 @@ void CompleteAndRestart(ProgramState& state) {
                                kMbYesNo | kMbIconInformation);
   state.EndProgram();
   // Only an explicit Yes restarts: a forced restart loses unsaved work.
-  if (answer != kIdYes) return;
+  if (!IsYes(answer)) return;
   Host& host = state.host;
   if (const auto path = LibraryCopyPath(host.CurrentDirectory())) {
     host.DeleteFile(*path);

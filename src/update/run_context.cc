@@ -56,8 +56,8 @@ bool RunContext::Pump(Milliseconds duration) {
 }
 
 bool RunContext::AskYes(std::string_view question) {
-  return window.ShowMessage(question, texts::kCaptionRavelin,
-                            kMbYesNo | kMbIconInformation) != kIdNo;
+  return IsYes(window.ShowMessage(question, texts::kCaptionRavelin,
+                                  kMbYesNo | kMbIconInformation));
 }
 
 void RunContext::EndRun(std::string_view text,
@@ -70,6 +70,7 @@ void RunContext::EndRun(std::string_view text,
 
 void RunContext::EndRunClosingWindow(std::string_view text) {
   window.ShowMessage(text, std::nullopt, kMbOk);
+  state.AllowRunClose();
   window.Close();
   window.SetSystemMenu(true);
   state.EndProgram();

@@ -53,7 +53,7 @@ class RunContext {
   // Waits with the window responsive; false when the program ended meanwhile.
   bool Pump(Milliseconds duration);
 
-  // A question with Yes and No; only IDNO counts as NO.
+  // A question with Yes and No; only IDYES counts as Yes (see IsYes).
   bool AskYes(std::string_view question);
 
   // Ends the run: the message, biSystemMenu as the failure calls for, and

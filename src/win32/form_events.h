@@ -13,6 +13,7 @@ class FormEvents {
   virtual void eUpdateClick() = 0;
   virtual void bbFlashClick() = 0;
   virtual void btnExitClick() = 0;
+  virtual bool FormCloseQuery() = 0;
   virtual void FormClose() = 0;
   virtual void Timer1Timer() = 0;
   virtual void Timer2Timer() = 0;

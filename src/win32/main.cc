@@ -23,6 +23,7 @@ class ProgramEvents final : public FormEvents {
   void eUpdateClick() override { program_.eUpdateClick(); }
   void bbFlashClick() override { program_.bbFlashClick(); }
   void btnExitClick() override { program_.btnExitClick(); }
+  bool FormCloseQuery() override { return program_.FormCloseQuery(); }
   void FormClose() override { program_.FormClose(); }
   void Timer1Timer() override { program_.Timer1Timer(); }
   void Timer2Timer() override { program_.Timer2Timer(); }

@@ -94,6 +94,12 @@ LRESULT Win32Window::OnApplicationMessage(UINT message, WPARAM wParam,
         return 0;
       }
       break;
+    case WM_CLOSE:
+      // End Task and other programs close the task-bar window; left to the
+      // default handling, that would destroy it and Form1 without a word to
+      // the program. Form1 takes it instead, under its own rules.
+      if (form_ != nullptr) ::SendMessageA(form_, WM_CLOSE, 0, 0);
+      return 0;
     case WM_SIZE:
       // Form1 and an open message box go and come back with the task-bar
       // entry (not every system does this for owned windows by itself).
@@ -202,8 +208,14 @@ bool Win32Window::OnSystemCommand(WPARAM command) {
   }
 }
 
-// The close box, the system menu, Alt+F4 and Close() end here.
+// The close box, the system menu, Alt+F4, Close(), End Task and WM_CLOSE
+// from any program to either window end here. The program decides whether
+// the close may go ahead; a refused one leaves both windows as they are.
 void Win32Window::OnClose() {
+  bool mayClose = false;
+  RunHandler(
+      [&mayClose](FormEvents& events) { mayClose = events.FormCloseQuery(); });
+  if (!mayClose) return;
   RunHandler([](FormEvents& events) { events.FormClose(); });
   ::ShowWindow(form_, SW_HIDE);
 }

@@ -276,16 +276,27 @@ TEST(StartupScan, NoToTheAdministratorQuestionEndsTheProgram) {
   EXPECT_EQ(rig.State().descriptor.ImageLength(), 0u);
 }
 
-// Any answer but IDNO counts as YES.
-TEST(StartupScan, OnlyIdNoCountsAsNo) {
-  for (const int answer : {kIdYes, kIdOk, 0, 2}) {
-    SCOPED_TRACE(answer);
+// Only IDYES counts as Yes: a box that failed (0 on Windows, -1 under Wine,
+// IDOK with a quit request already queued) or was cancelled ends the
+// program like No, before anything is queued.
+TEST(StartupScan, OnlyIdYesCountsAsYes) {
+  struct Case {
+    int answer;
+    bool yes;
+  };
+  for (const Case c :
+       {Case{kIdYes, true}, Case{kIdNo, false}, Case{kIdOk, false},
+        Case{0, false}, Case{-1, false}, Case{2, false}}) {
+    SCOPED_TRACE(c.answer);
     ProgramRig rig({}, OneAdapter({LumetraDrive("TB10")}));
-    rig.window.Answer(std::string(texts::kAdminQuestion), answer);
+    rig.window.Answer(std::string(texts::kAdminQuestion), c.answer);
     rig.Start();
-    EXPECT_EQ(rig.window.QuitCount(), 0);
-    EXPECT_EQ(Queue(rig), (std::vector<int>{0}));
-    EXPECT_EQ(rig.State().descriptor.ImageLength(), 0x1A0000u);
+    EXPECT_EQ(rig.window.QuitCount(), c.yes ? 0 : 1);
+    EXPECT_EQ(Queue(rig), c.yes ? std::vector<int>{0} : std::vector<int>{});
+    EXPECT_EQ(rig.State().descriptor.ImageLength(), c.yes ? 0x1A0000u : 0u);
+    if (!c.yes) {
+      EXPECT_EQ(rig.Requests(), rig.RequestsAtQuit());
+    }
   }
 }
 

@@ -60,8 +60,21 @@ void FakeWindow::SetSystemMenu(bool present) {
 }
 
 void FakeWindow::Close() {
-  closed_ = true;
   Record("close");
+  RunClose();
+}
+
+void FakeWindow::CloseFromOutside() {
+  Record("close from outside");
+  RunClose();
+}
+
+void FakeWindow::RunClose() {
+  if (closeQuery_ && !closeQuery_()) {
+    Record("close refused");
+    return;
+  }
+  closed_ = true;
   if (closeHandler_) closeHandler_();
 }
 

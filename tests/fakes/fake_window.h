@@ -39,10 +39,19 @@ class FakeWindow : public Window {
   // Runs action each time a box with this text is shown, before it answers.
   void OnMessage(const std::string& text, std::function<void()> action);
 
-  // What Close() runs, as the real window runs its close handler.
+  // What a close runs, as the real window runs its close handler.
   void SetCloseHandler(std::function<void()> handler) {
     closeHandler_ = std::move(handler);
   }
+  // What the real window asks before any close (FormCloseQuery): a close it
+  // refuses changes nothing. Without one every close goes ahead.
+  void SetCloseQuery(std::function<bool()> query) {
+    closeQuery_ = std::move(query);
+  }
+  // A close from outside the program: the close box, End Task, or WM_CLOSE
+  // sent by another program to either of its windows. The real window
+  // hands each to the same query and handler as the program's own Close().
+  void CloseFromOutside();
 
   // What PostQuit runs besides recording the quit.
   void SetQuitHandler(std::function<void()> handler) {
@@ -106,6 +115,7 @@ class FakeWindow : public Window {
   void PostQuit() override;
 
  private:
+  void RunClose();
   struct PumpAction {
     std::function<bool()> when;
     std::function<void()> action;
@@ -121,6 +131,7 @@ class FakeWindow : public Window {
   std::multimap<std::string, std::function<void()>> messageActions_;
   std::function<void()> pumpObserver_;
   std::function<void()> closeHandler_;
+  std::function<bool()> closeQuery_;
   std::function<void()> quitHandler_;
   int pumps_ = 0;
 

@@ -159,6 +159,7 @@ ProgramRig::ProgramRig(const FirmwareBuild& firmwareBuild,
   State().decoderOut = &decoderOut;
   State().decoderErr = &decoderErr;
   window.SetCloseHandler([this] { program.FormClose(); });
+  window.SetCloseQuery([this] { return program.FormCloseQuery(); });
   window.SetQuitHandler([this] {
     if (!requestsAtQuit_) requestsAtQuit_ = layer.Records().size();
   });

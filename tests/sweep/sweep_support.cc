@@ -39,7 +39,8 @@ std::string Describe(const sim::RequestRecord& record) {
 }
 
 // The messages an update run may end with: the failure table's, and its
-// questions when they were answered No.
+// questions when they were answered anything but Yes (a box that failed
+// counts as No).
 bool IsFailureMessage(const MessageBoxRecord& box) {
   static const std::vector<std::string_view> kFailures = {
       texts::kDeviceNotMatch, texts::kBrandMismatch, texts::kSeriesMismatch,
@@ -53,8 +54,8 @@ bool IsFailureMessage(const MessageBoxRecord& box) {
       kFailures.end()) {
     return true;
   }
-  return box.answer == kIdNo && std::find(kQuestions.begin(), kQuestions.end(),
-                                          box.text) != kQuestions.end();
+  return box.answer != kIdYes && std::find(kQuestions.begin(), kQuestions.end(),
+                                           box.text) != kQuestions.end();
 }
 
 // The indexes of the commits to target at or after from.

@@ -382,22 +382,34 @@ TEST(UpdateRun, RevisionQuestions) {
   }
 }
 
-// Any answer but IDNO counts as Yes: here the box returns IDOK.
-TEST(UpdateRun, MediumIsEjectedOnAnyAnswerButNo) {
-  sim::DriveConfig drive = UpdatableDrive();
-  drive.medium = true;
-  ProgramRig rig(Family("PRB-644"), OneAdapter({drive}));
-  rig.window.Answer(std::string(texts::kEjectQuestion), kIdOk);
-  rig.StartAndUpdate();
-  const auto commands = rig.Commands(rig.RunStart());
-  ASSERT_GE(commands.size(), 5u);
-  EXPECT_EQ(
-      std::vector<std::string>(commands.begin() + 2, commands.begin() + 5),
-      (std::vector<std::string>{"t0 stop", "t0 tur", "t0 eject"}));
-  EXPECT_TRUE(
-      rig.window.Logged("message: " + std::string(texts::kEjectQuestion)));
-  EXPECT_FALSE(rig.Drive(0).MediumPresent());
-  EXPECT_TRUE(rig.window.Logged("status: Update Successful"));
+// Only IDYES lets the medium be ejected: any other result of the eject
+// question (a box that failed returns 0, -1 or IDOK) ends the run before
+// the drive is touched.
+TEST(UpdateRun, MediumIsEjectedOnlyOnYes) {
+  for (const int answer : {kIdYes, kIdNo, kIdOk, 0, -1}) {
+    SCOPED_TRACE(answer);
+    sim::DriveConfig drive = UpdatableDrive();
+    drive.medium = true;
+    ProgramRig rig(Family("PRB-644"), OneAdapter({drive}));
+    rig.window.Answer(std::string(texts::kEjectQuestion), answer);
+    rig.StartAndUpdate();
+    EXPECT_TRUE(
+        rig.window.Logged("message: " + std::string(texts::kEjectQuestion)));
+    const auto commands = rig.Commands(rig.RunStart());
+    if (answer == kIdYes) {
+      ASSERT_GE(commands.size(), 5u);
+      EXPECT_EQ(
+          std::vector<std::string>(commands.begin() + 2, commands.begin() + 5),
+          (std::vector<std::string>{"t0 stop", "t0 tur", "t0 eject"}));
+      EXPECT_FALSE(rig.Drive(0).MediumPresent());
+      EXPECT_TRUE(rig.window.Logged("status: Update Successful"));
+    } else {
+      EXPECT_TRUE(rig.Drive(0).MediumPresent());
+      EXPECT_TRUE(rig.WriteOffsets(0).empty());
+      EXPECT_EQ(rig.window.QuitCount(), 1);
+      EXPECT_FALSE(rig.window.Logged("status: Update Successful"));
+    }
+  }
 }
 
 // A change of the drive list during a run cannot redirect its commands, and
