@@ -135,6 +135,8 @@ class Driver {
         {"click", &Driver::Click},
         {"select", &Driver::Select},
         {"close", &Driver::Close},
+        {"post-close", &Driver::PostClose},
+        {"query-end-session", &Driver::QueryEndSession},
         {"minimize", &Driver::Minimize},
         {"exit", &Driver::Exit},
         {"alive", &Driver::Alive},
@@ -545,6 +547,35 @@ class Driver {
 
   void Close(const Command& command) {
     ::PostMessageA(FormOf(command), WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+
+  // The window named by to= (app, the task-bar window, or form): what End
+  // Task, taskkill without /F, or another program sends.
+  HWND WindowOf(const Command& command) {
+    const std::string to = command.Option("to").value_or("form");
+    Expect(to == "app" || to == "form", "to takes app or form");
+    if (to == "form") return FormOf(command);
+    HWND application = TargetOf(command).ApplicationWindow();
+    Expect(application != nullptr, "the task-bar window does not exist");
+    return application;
+  }
+
+  void PostClose(const Command& command) {
+    ::PostMessageA(WindowOf(command), WM_CLOSE, 0, 0);
+  }
+
+  // Asks the window whether the session may end, as Windows does before a
+  // shutdown or log-off, and checks the answer (answer=1 or 0).
+  void QueryEndSession(const Command& command) {
+    DWORD_PTR answer = 0;
+    const LRESULT sent = ::SendMessageTimeoutA(
+        WindowOf(command), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL,
+        TimeoutOf(command), &answer);
+    Expect(sent != 0, "the window did not answer WM_QUERYENDSESSION");
+    if (const auto expected = command.NumberOption("answer")) {
+      ExpectEqual("the answer to WM_QUERYENDSESSION",
+                  static_cast<long>(answer != 0), *expected);
+    }
   }
 
   void Minimize(const Command& command) {
