@@ -47,6 +47,19 @@ bool Program::FormCloseQuery() {
 
 void Program::FormClose() { EndProgram(); }
 
+bool Program::FormQueryEndSession(bool critical) {
+  return critical || !state_.SessionHeld();
+}
+
+bool Program::FormQuerySuspend() { return !state_.SessionHeld(); }
+
+void Program::EndAfterException() {
+  if (!updateRunning_ && !runBroken_) return;
+  runBroken_ = false;
+  state_.window.SetSystemMenu(true);
+  EndProgram();
+}
+
 void Program::Timer1Timer() { ++Timer1Tag; }
 
 // Timer2 ticks while an update runs (the run switches it on and off) and
@@ -67,15 +80,22 @@ void Program::Timer3Timer() {
 // One run at most: a click while a run is under way (the Update button can
 // be brought back through the revision field) or after the program has ended
 // starts nothing. The run's flag falls on every way out, an escaping
-// exception included.
+// exception included (the window's wrapper then shows it and calls
+// EndAfterException).
 void Program::bbFlashClick() {
   if (updateRunning_ || state_.Ended()) return;
   updateRunning_ = true;
-  struct RunFlag {
-    bool& flag;
-    ~RunFlag() { flag = false; }
-  } runFlag{updateRunning_};
-  RunUpdate(state_);
+  try {
+    RunUpdate(state_);
+  } catch (...) {
+    updateRunning_ = false;
+    runBroken_ = true;
+    throw;
+  }
+  updateRunning_ = false;
+  // A program that ended while a long request's worker still ran kept the
+  // library until now.
+  if (state_.Ended()) state_.ReleaseLibraryWhenIdle();
 }
 
 void Program::EndProgram() { state_.EndProgram(); }

@@ -31,6 +31,17 @@ class Program {
   // run's own close after a failed commit may; otherwise any may.
   bool FormCloseQuery();
   void FormClose();
+  // WM_QUERYENDSESSION to either window: whether Windows may end the
+  // session (shut down, restart, log off) now. Not while a drive is
+  // written, unless the end is critical, which no program can refuse.
+  bool FormQueryEndSession(bool critical);
+  // PBT_APMQUERYSUSPEND (95 to XP): whether the system may sleep now.
+  bool FormQuerySuspend();
+  // After an exception escaped a handler and its box has been shown: one
+  // that escaped during a run ends the program, so that the window is not
+  // left locked with the run's flag still set; outside a run the program
+  // carries on.
+  void EndAfterException();
   void Timer1Timer();
   void Timer2Timer();
   void Timer3Timer();
@@ -50,6 +61,8 @@ class Program {
   ProgramState state_;
   bool timer3Enabled_ = true;
   bool updateRunning_ = false;
+  // An exception left the run; EndAfterException ends the program.
+  bool runBroken_ = false;
 };
 
 }  // namespace burnlet

@@ -162,16 +162,22 @@ bool Transport::ExecuteOnWorker() {
   window_.SetStatusText(texts::kStatusUpdating);
   workerGaveUp_ = false;
   const std::array<std::uint8_t, kSenseLength> sense = SenseArea();
+  workerSend_ = entryPoints_.SendASPI32Command;
+  workerRunning_ = true;
   const ThreadHandle thread =
       host_.StartThread([this] { return CommandWorker(); });
-  if (thread == 0) return false;
+  if (thread == 0) {
+    workerRunning_ = false;
+    return false;
+  }
+  WorkerJoin join{*this, thread};
   std::uint32_t slices = 0;
   while (!host_.WaitThread(thread, kSlice)) {
     StepProgress();
     ++slices;
     window_.ProcessMessages();
   }
-  host_.CloseThread(thread);
+  join.Ended();
   if (workerGaveUp_) GiveUp(sense);
   window_.SetStatusText(texts::kStatusReload);
   window_.SetProgressEnabled(false);
@@ -192,8 +198,22 @@ void Transport::StepProgress() {
   }
 }
 
+Transport::WorkerJoin::~WorkerJoin() {
+  if (!transport.workerRunning_) return;
+  // Left by an exception from the pump: the worker still uses the request
+  // block and the library, so wait for it within its own bound first.
+  const Milliseconds bound =
+      std::chrono::seconds(transport.timeoutSeconds_) + kLongRequestGrace;
+  if (transport.host_.WaitThread(thread, bound + kSlice)) Ended();
+}
+
+void Transport::WorkerJoin::Ended() {
+  transport.host_.CloseThread(thread);
+  transport.workerRunning_ = false;
+}
+
 std::uint32_t Transport::CommandWorker() {
-  entryPoints_.SendASPI32Command(&Request());
+  workerSend_(&Request());
   const Milliseconds bound =
       std::chrono::seconds(timeoutSeconds_) + kLongRequestGrace;
   if (!WaitForStatus(bound)) {

@@ -101,12 +101,24 @@ class Transport {
   void ClearLongCommandFlag() { longCommandFlag_ = 0; }
   std::uint8_t LongCommandFlag() const { return longCommandFlag_; }
 
+  // True while the worker thread of a long request has not been seen to
+  // end: the library it calls must not be released until then.
+  bool WorkerRunning() const { return workerRunning_; }
+
   std::uint8_t FirstCommandFlag = 1;
   std::uint8_t CommandErrorFlag = 0;
 
  private:
   bool ExecuteOnWindowThread();
   bool ExecuteOnWorker();
+  // Closes the worker thread once it has ended, on every way out of
+  // ExecuteOnWorker.
+  struct WorkerJoin {
+    Transport& transport;
+    ThreadHandle thread;
+    ~WorkerJoin();
+    void Ended();
+  };
   void StepProgress();
   // False when the request had not ended within bound.
   bool WaitForStatus(Milliseconds bound);
@@ -129,6 +141,10 @@ class Transport {
   std::array<std::uint8_t, kSenseLength> senseData_{};
   bool senseFromLastRequest_ = false;
   bool workerGaveUp_ = false;
+  bool workerRunning_ = false;
+  // The entry the worker sends its request to, taken when it starts: the
+  // entry points may be cleared while it runs.
+  SendCommandFn workerSend_ = nullptr;
   bool addressed_ = false;
   std::function<void(std::span<std::uint8_t>)> bufferObserver_;
 };

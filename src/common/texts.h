@@ -57,6 +57,11 @@ inline constexpr std::string_view kStatusPleaseWait =
 inline constexpr std::string_view kStatusReload = "Reload";
 inline constexpr std::string_view kTimeOut = "Time Out";
 
+// Shown on the shutdown screen (Vista on) while a drive is written.
+inline constexpr std::string_view kShutdownBlockReason =
+    "Updating a drive's firmware. Turning off or restarting now could leave "
+    "the drive unusable.";
+
 // Decoder faults (standard output) and progress mark (standard error).
 inline constexpr std::string_view kBadTable1 = "\nBad table (1)\n";
 inline constexpr std::string_view kBadTable2 = "\nBad table (2)\n";

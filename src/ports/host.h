@@ -23,6 +23,14 @@ struct WindowsVersion {
 
 inline constexpr std::uint32_t kPlatformWin32Nt = 2;
 
+// What comparing two files by their identity found.
+enum class FileMatch {
+  Same,       // one file under two names
+  Different,  // two files
+  Absent,     // at least one of them does not exist
+  Unknown,    // both exist, but they could not be compared
+};
+
 // Opaque handles; 0 means none.
 using LibraryHandle = std::uintptr_t;
 using ThreadHandle = std::uintptr_t;
@@ -49,6 +57,12 @@ class Host {
   virtual std::optional<std::string> SystemDirectory() = 0;
   // The current directory, whole (the caller decides whether it fits).
   virtual std::optional<std::string> CurrentDirectory() = 0;
+  // The Windows directory, as GetWindowsDirectoryA reports it.
+  virtual std::optional<std::string> WindowsDirectory() = 0;
+  // Where a 32-bit process on 64-bit Windows finds its own system files
+  // (GetSystemWow64DirectoryA, XP on, looked up at run time); nullopt
+  // elsewhere.
+  virtual std::optional<std::string> Wow64SystemDirectory() = 0;
 
   // Libraries.
   virtual LibraryHandle LoadLibrary(const std::string& path) = 0;
@@ -64,6 +78,15 @@ class Host {
 
   // Files and the system.
   virtual bool DeleteFile(const std::string& path) = 0;
+  // Whether two paths name one file, told by the file's identity (volume
+  // serial number and file index, read while both are open), not by the
+  // paths' text, which misses 8.3 names, letter case and WOW64 redirection.
+  virtual FileMatch CompareFiles(const std::string& first,
+                                 const std::string& second) = 0;
+  // Keeps the system from sleeping when idle while on; ES_CONTINUOUS |
+  // ES_SYSTEM_REQUIRED through SetThreadExecutionState, looked up at run
+  // time (98, ME and 2000 on). False when the system lacks the function.
+  virtual bool KeepSystemAwake(bool on) = 0;
   // Opens the process token and enables SeShutdownPrivilege (NT family).
   // False when the token cannot be opened.
   virtual bool EnableShutdownPrivilege() = 0;

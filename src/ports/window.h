@@ -6,6 +6,7 @@
 // chosen message pump.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ class Window : public TransportWindow {
   // Closes the window; the close handler (FormClose) runs as it would for
   // the user's close box.
   virtual void Close() = 0;
+  // Names, with a reason, the program on the shutdown screen that lists
+  // what holds off the end of the session (Vista on); nullopt withdraws
+  // it. ShutdownBlockReasonCreate and -Destroy, looked up at run time and
+  // called on the window's thread. False when the system lacks them.
+  virtual bool SetShutdownBlockReason(
+      std::optional<std::string_view> reason) = 0;
 
   // cbDrv, the drop-down list of drives.
   virtual void AddDriveItem(std::string_view text) = 0;

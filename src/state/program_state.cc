@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/stdio_stream.h"
+#include "common/texts.h"
 #include "state/pump_delay.h"
 
 namespace burnlet {
@@ -38,13 +39,33 @@ ProgramState::ProgramState(Host& hostPort, Window& windowPort,
 
 void ProgramState::EndProgram() {
   ended_ = true;
+  ReleaseSession();
   window.PostQuit();
   // Cut the transport off first: no request may reach a released library.
   transport.ClearEntryPoints();
-  if (AspiLibrary != 0) {
-    host.FreeLibrary(AspiLibrary);
-    AspiLibrary = 0;
-  }
+  ReleaseLibraryWhenIdle();
+}
+
+void ProgramState::ReleaseLibraryWhenIdle() {
+  if (AspiLibrary == 0 || transport.WorkerRunning()) return;
+  host.FreeLibrary(AspiLibrary);
+  AspiLibrary = 0;
+}
+
+void ProgramState::HoldSession() {
+  if (sessionHeld_) return;
+  sessionHeld_ = true;
+  // Either may be missing on an older system; the answers to the session's
+  // end and to suspend queries hold it off all the same.
+  host.KeepSystemAwake(true);
+  window.SetShutdownBlockReason(texts::kShutdownBlockReason);
+}
+
+void ProgramState::ReleaseSession() {
+  if (!sessionHeld_) return;
+  sessionHeld_ = false;
+  window.SetShutdownBlockReason(std::nullopt);
+  host.KeepSystemAwake(false);
 }
 
 void ProgramState::PumpDelay(Milliseconds duration) {

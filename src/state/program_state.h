@@ -27,13 +27,23 @@ class ProgramState {
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
-  // Posts the quit request and releases the ASPI library at most once; from
-  // then on no request reaches the library.
+  // Posts the quit request, ends any hold on the session, and releases the
+  // ASPI library at most once; from then on no request reaches the library.
+  // While a long request's worker still runs, the release waits for
+  // ReleaseLibraryWhenIdle after it has ended.
   void EndProgram();
+  void ReleaseLibraryWhenIdle();
   // True once EndProgram has run: nothing may be sent to a drive any more.
   bool Ended() const { return ended_; }
 
   void PumpDelay(Milliseconds duration);
+
+  // Holds off the end of the Windows session and idle sleep while a drive
+  // is written: from its first block write until its last command has
+  // ended. Each is harmless when already so.
+  void HoldSession();
+  void ReleaseSession();
+  bool SessionHeld() const { return sessionHeld_; }
 
   // The run's own close after a failed commit: the one close that may go
   // ahead while a run is under way.
@@ -62,6 +72,7 @@ class ProgramState {
  private:
   bool ended_ = false;
   bool runClosesWindow_ = false;
+  bool sessionHeld_ = false;
 };
 
 }  // namespace burnlet

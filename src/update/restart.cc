@@ -19,8 +19,31 @@ std::optional<std::string> LibraryCopyPath(
   return path;
 }
 
+// Whether path may be deleted: never the system's own ASPI layer, which an
+// elevated prompt on Vista and later makes the current directory's. Files
+// are compared by identity. A system directory that cannot be read, or a
+// file present in both places that cannot be compared, leaves the copy
+// where it is: a copy left behind is harmless, the system's layer gone is
+// not.
+bool MayDeleteLibraryCopy(Host& host, const std::string& path) {
+  const std::optional<std::string> required[] = {host.SystemDirectory(),
+                                                 host.WindowsDirectory()};
+  for (const auto& dir : required) {
+    if (!dir) return false;
+  }
+  const std::optional<std::string> wow64 = host.Wow64SystemDirectory();
+  for (const auto& dir : {required[0], required[1], wow64}) {
+    if (!dir) continue;
+    const FileMatch match =
+        host.CompareFiles(path, *dir + std::string(kLibraryCopyName));
+    if (match == FileMatch::Same || match == FileMatch::Unknown) return false;
+  }
+  return true;
+}
+
 void CompleteAndRestart(ProgramState& state) {
   state.window.SetTimerEnabled(TimerId::Timer2, false);
+  state.ReleaseSession();
   const int answer =
       state.window.ShowMessage(texts::kRestartQuestion, texts::kCaptionRestart,
                                kMbYesNo | kMbIconInformation);
@@ -28,9 +51,8 @@ void CompleteAndRestart(ProgramState& state) {
   // Only an explicit Yes restarts: a forced restart loses unsaved work.
   if (!IsYes(answer)) return;
   Host& host = state.host;
-  if (const auto path = LibraryCopyPath(host.CurrentDirectory())) {
-    host.DeleteFile(*path);
-  }
+  const auto path = LibraryCopyPath(host.CurrentDirectory());
+  if (path && MayDeleteLibraryCopy(host, *path)) host.DeleteFile(*path);
   if (host.GetVersion().platformId == kPlatformWin32Nt) {
     host.EnableShutdownPrivilege();
   }

@@ -1,6 +1,7 @@
 // The end of a successful run: the restart question, and on Yes the removal
-// of the ASPI library copy from the current directory and a forced restart
-// of Windows (with the shutdown privilege on the NT family).
+// of the ASPI library copy from the current directory (never the system's
+// own layer) and a forced restart of Windows (with the shutdown privilege
+// on the NT family).
 #pragma once
 
 #include <optional>
@@ -18,6 +19,11 @@ inline constexpr std::size_t kRestartPathRoom = 100;
 // not fit its room: the path is never cut short into another file's name.
 std::optional<std::string> LibraryCopyPath(
     const std::optional<std::string>& currentDirectory);
+
+// Whether the library copy at path may be deleted: false when it is the
+// system's own (in the system, Windows or WOW64 system directory), or when
+// that cannot be told.
+bool MayDeleteLibraryCopy(Host& host, const std::string& path);
 
 void CompleteAndRestart(ProgramState& state);
 

@@ -33,9 +33,13 @@ bool RunContext::VendorRead() {
   return Address() && CmdVendorRead(state.transport, kHardwareIdSelector);
 }
 
+// The drive's first block write starts the time in which the session may
+// not end and the system may not sleep.
 bool RunContext::VendorWrite(std::uint32_t offset,
                              std::span<const std::uint8_t> block) {
-  return Address() && SendBlock(state.transport, offset, block);
+  if (!Address()) return false;
+  state.HoldSession();
+  return SendBlock(state.transport, offset, block);
 }
 
 bool RunContext::VendorCommit() {
@@ -63,12 +67,15 @@ bool RunContext::AskYes(std::string_view question) {
 void RunContext::EndRun(std::string_view text,
                         std::optional<std::string_view> caption,
                         std::uint32_t style, SystemMenu menu) {
+  // The drive's last command has ended: nothing holds the session now.
+  state.ReleaseSession();
   window.ShowMessage(text, caption, style);
   if (menu == SystemMenu::PutBack) window.SetSystemMenu(true);
   state.EndProgram();
 }
 
 void RunContext::EndRunClosingWindow(std::string_view text) {
+  state.ReleaseSession();
   window.ShowMessage(text, std::nullopt, kMbOk);
   state.AllowRunClose();
   window.Close();

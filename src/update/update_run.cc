@@ -74,7 +74,10 @@ bool UpdateOneDrive(RunContext& run) {
   SelectNextDrive(run);
   if (!CheckDrive(run)) return false;
   ShowUploadStarts(run);
-  return UploadForFamily(run) && AfterDrive(run);
+  const bool updated = UploadForFamily(run) && AfterDrive(run);
+  // Its after-drive steps (settle, poll, final INQUIRY) have ended.
+  run.state.ReleaseSession();
+  return updated;
 }
 
 }  // namespace

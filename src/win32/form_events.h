@@ -15,6 +15,10 @@ class FormEvents {
   virtual void btnExitClick() = 0;
   virtual bool FormCloseQuery() = 0;
   virtual void FormClose() = 0;
+  virtual bool FormQueryEndSession(bool critical) = 0;
+  virtual bool FormQuerySuspend() = 0;
+  // Called after the box of an exception that escaped a handler.
+  virtual void EndAfterException() = 0;
   virtual void Timer1Timer() = 0;
   virtual void Timer2Timer() = 0;
   virtual void Timer3Timer() = 0;

@@ -25,6 +25,11 @@ class ProgramEvents final : public FormEvents {
   void btnExitClick() override { program_.btnExitClick(); }
   bool FormCloseQuery() override { return program_.FormCloseQuery(); }
   void FormClose() override { program_.FormClose(); }
+  bool FormQueryEndSession(bool critical) override {
+    return program_.FormQueryEndSession(critical);
+  }
+  bool FormQuerySuspend() override { return program_.FormQuerySuspend(); }
+  void EndAfterException() override { program_.EndAfterException(); }
   void Timer1Timer() override { program_.Timer1Timer(); }
   void Timer2Timer() override { program_.Timer2Timer(); }
   void Timer3Timer() override { program_.Timer3Timer(); }

@@ -35,6 +35,24 @@ HANDLE ToHandle(ThreadHandle thread) {
   return reinterpret_cast<HANDLE>(thread);
 }
 
+bool FileExists(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Opens a file for no access but reading its identity, sharing it with
+// everyone; the 9x family refuses FILE_SHARE_DELETE, so it is tried
+// without it too.
+KernelHandle OpenForIdentity(const std::string& path) {
+  for (const DWORD share :
+       {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+    HANDLE file = ::CreateFileA(path.c_str(), 0, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return KernelHandle(file);
+  }
+  return KernelHandle();
+}
+
 }  // namespace
 
 void Win32Host::Sleep(Milliseconds duration) {
@@ -71,6 +89,17 @@ std::optional<std::string> Win32Host::CurrentDirectory() {
   // The directory may have changed in between; then it no longer fits.
   if (length == 0 || length >= buffer.size()) return std::nullopt;
   return std::string(buffer.data(), length);
+}
+
+std::optional<std::string> Win32Host::WindowsDirectory() {
+  char buffer[kSystemDirectoryRoom] = {};
+  const UINT length = ::GetWindowsDirectoryA(buffer, kSystemDirectoryRoom);
+  if (length == 0 || length >= kSystemDirectoryRoom) return std::nullopt;
+  return std::string(buffer, length);
+}
+
+std::optional<std::string> Win32Host::Wow64SystemDirectory() {
+  return Wow64Directory(lookup_);
 }
 
 LibraryHandle Win32Host::LoadLibrary(const std::string& path) {
@@ -110,6 +139,27 @@ void Win32Host::CloseThread(ThreadHandle thread) {
 bool Win32Host::DeleteFile(const std::string& path) {
   return ::DeleteFileA(path.c_str()) != FALSE;
 }
+
+// Both files are open while their identities are read, so that neither can
+// be replaced in between.
+FileMatch Win32Host::CompareFiles(const std::string& first,
+                                  const std::string& second) {
+  if (!FileExists(first) || !FileExists(second)) return FileMatch::Absent;
+  const KernelHandle a = OpenForIdentity(first);
+  const KernelHandle b = OpenForIdentity(second);
+  BY_HANDLE_FILE_INFORMATION infoA{};
+  BY_HANDLE_FILE_INFORMATION infoB{};
+  if (!a || !b || !::GetFileInformationByHandle(a.Get(), &infoA) ||
+      !::GetFileInformationByHandle(b.Get(), &infoB)) {
+    return FileMatch::Unknown;
+  }
+  const bool same = infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+                    infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+                    infoA.nFileIndexLow == infoB.nFileIndexLow;
+  return same ? FileMatch::Same : FileMatch::Different;
+}
+
+bool Win32Host::KeepSystemAwake(bool on) { return SetKeepAwake(lookup_, on); }
 
 bool Win32Host::EnableShutdownPrivilege() {
   HANDLE raw = nullptr;

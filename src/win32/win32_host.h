@@ -1,14 +1,19 @@
 // The Host port on the real Windows API: time, version, directories, the
 // ASPI library, the worker thread, and the restart at the end of an update.
-// Only functions present on every Windows from 95 on are called directly.
+// Only functions present on every Windows from 95 on are called directly;
+// later ones are looked up at run time (late_functions.h).
 #pragma once
 
 #include "ports/host.h"
+#include "win32/late_functions.h"
 
 namespace burnlet::win32 {
 
 class Win32Host final : public Host {
  public:
+  // lookup finds the functions that only later systems have.
+  explicit Win32Host(ExportLookup lookup = SystemExport) : lookup_(lookup) {}
+
   void Sleep(Milliseconds duration) override;
   void Yield() override;
   std::uint32_t TickCount() override;
@@ -16,6 +21,8 @@ class Win32Host final : public Host {
   WindowsVersion GetVersion() override;
   std::optional<std::string> SystemDirectory() override;
   std::optional<std::string> CurrentDirectory() override;
+  std::optional<std::string> WindowsDirectory() override;
+  std::optional<std::string> Wow64SystemDirectory() override;
 
   LibraryHandle LoadLibrary(const std::string& path) override;
   ProcAddress GetProcAddress(LibraryHandle library, const char* name) override;
@@ -26,8 +33,14 @@ class Win32Host final : public Host {
   void CloseThread(ThreadHandle thread) override;
 
   bool DeleteFile(const std::string& path) override;
+  FileMatch CompareFiles(const std::string& first,
+                         const std::string& second) override;
+  bool KeepSystemAwake(bool on) override;
   bool EnableShutdownPrivilege() override;
   bool RestartWindows() override;
+
+ private:
+  ExportLookup lookup_;
 };
 
 }  // namespace burnlet::win32

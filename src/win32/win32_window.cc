@@ -69,7 +69,8 @@ void ShowExceptionBox(HWND owner, const char* text) {
                 MB_OK | MB_ICONSTOP);
 }
 
-Win32Window::Win32Window(HINSTANCE instance) : instance_(instance) {}
+Win32Window::Win32Window(HINSTANCE instance, ExportLookup lookup)
+    : instance_(instance), lookup_(lookup) {}
 
 Win32Window::~Win32Window() {
   // The handlers' owner may be gone already; destroying the windows must not

@@ -11,6 +11,7 @@
 
 #include "ports/window.h"
 #include "win32/form_events.h"
+#include "win32/late_functions.h"
 #include "win32/unique_handle.h"
 #include "win32/windows_api.h"
 
@@ -18,7 +19,8 @@ namespace burnlet::win32 {
 
 class Win32Window final : public Window {
  public:
-  explicit Win32Window(HINSTANCE instance);
+  // lookup finds the functions that only later systems have.
+  explicit Win32Window(HINSTANCE instance, ExportLookup lookup = SystemExport);
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
@@ -40,6 +42,7 @@ class Win32Window final : public Window {
   void SetCaption(std::string_view text) override;
   void SetSystemMenu(bool present) override;
   void Close() override;
+  bool SetShutdownBlockReason(std::optional<std::string_view> reason) override;
   void AddDriveItem(std::string_view text) override;
   void SetDriveItemText(int index, std::string_view text) override;
   int DriveItemCount() override;
@@ -88,6 +91,10 @@ class Win32Window final : public Window {
   void StartTimers();
   void OnCommand(int id, int code);
   void OnClose();
+  // WM_QUERYENDSESSION and WM_POWERBROADCAST to either window; nullopt
+  // leaves the message to the default handling.
+  std::optional<LRESULT> OnSessionMessage(UINT message, WPARAM wParam,
+                                          LPARAM lParam);
   bool OnSystemCommand(WPARAM command);
   void Dispatch(const MSG& message);
   // Runs one handler, turning an escaping exception into the exception box,
@@ -96,6 +103,7 @@ class Win32Window final : public Window {
   void RunHandler(Handler handler);
 
   HINSTANCE instance_;
+  ExportLookup lookup_;
   FormEvents* events_ = nullptr;
   bool quitRequested_ = false;
 

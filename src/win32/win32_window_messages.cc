@@ -72,7 +72,34 @@ void Win32Window::RunHandler(Handler handler) {
     handler(*events_);
   } catch (const std::exception& error) {
     ShowExceptionBox(application_, error.what());
+    // The program decides what follows: an exception that left a run ends
+    // it, rather than leave the window locked.
+    try {
+      events_->EndAfterException();
+    } catch (const std::exception& again) {
+      ShowExceptionBox(application_, again.what());
+    }
   }
+}
+
+std::optional<LRESULT> Win32Window::OnSessionMessage(UINT message,
+                                                     WPARAM wParam,
+                                                     LPARAM lParam) {
+  if (events_ == nullptr) return std::nullopt;
+  if (message == WM_QUERYENDSESSION) {
+    bool mayEnd = true;
+    RunHandler([&](FormEvents& events) {
+      mayEnd = events.FormQueryEndSession((lParam & kEndSessionCritical) != 0);
+    });
+    return mayEnd ? TRUE : FALSE;
+  }
+  if (message == WM_POWERBROADCAST && wParam == kPowerQuerySuspend) {
+    bool maySleep = true;
+    RunHandler(
+        [&](FormEvents& events) { maySleep = events.FormQuerySuspend(); });
+    return maySleep ? TRUE : kBroadcastQueryDeny;
+  }
+  return std::nullopt;
 }
 
 LRESULT CALLBACK Win32Window::ApplicationProc(HWND window, UINT message,
@@ -86,6 +113,9 @@ LRESULT CALLBACK Win32Window::ApplicationProc(HWND window, UINT message,
 
 LRESULT Win32Window::OnApplicationMessage(UINT message, WPARAM wParam,
                                           LPARAM lParam) {
+  if (const auto answer = OnSessionMessage(message, wParam, lParam)) {
+    return *answer;
+  }
   switch (message) {
     case WM_SYSCOMMAND:
       // Closing from the task bar closes Form1, under Form1's own rules.
@@ -141,6 +171,9 @@ LRESULT CALLBACK Win32Window::FormProc(HWND window, UINT message, WPARAM wParam,
 }
 
 LRESULT Win32Window::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const auto answer = OnSessionMessage(message, wParam, lParam)) {
+    return *answer;
+  }
   switch (message) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));

@@ -48,6 +48,15 @@ void Win32Window::SetSystemMenu(bool present) {
 
 void Win32Window::Close() { ::SendMessageA(form_, WM_CLOSE, 0, 0); }
 
+// Both top-level windows hold off the session's end, so both give the
+// reason.
+bool Win32Window::SetShutdownBlockReason(
+    std::optional<std::string_view> reason) {
+  const bool application = SetBlockReason(lookup_, application_, reason);
+  const bool form = SetBlockReason(lookup_, form_, reason);
+  return application && form;
+}
+
 void Win32Window::AddDriveItem(std::string_view text) {
   ::SendMessageA(driveList_, CB_ADDSTRING, 0,
                  reinterpret_cast<LPARAM>(std::string(text).c_str()));

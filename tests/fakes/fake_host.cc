@@ -103,6 +103,23 @@ void FakeHost::CloseThread(ThreadHandle thread) {
 
 bool FakeHost::DeleteFile(const std::string& path) {
   deleted_.push_back(path);
+  files_.erase(path);
+  return true;
+}
+
+FileMatch FakeHost::CompareFiles(const std::string& first,
+                                 const std::string& second) {
+  const auto a = files_.find(first);
+  const auto b = files_.find(second);
+  if (a == files_.end() || b == files_.end()) return FileMatch::Absent;
+  if (a->second < 0 || b->second < 0) return FileMatch::Unknown;
+  return a->second == b->second ? FileMatch::Same : FileMatch::Different;
+}
+
+bool FakeHost::KeepSystemAwake(bool on) {
+  keepAwakeCalls_.push_back(on);
+  if (keepAwakeMissing_) return false;
+  keptAwake_ = on;
   return true;
 }
 

@@ -32,6 +32,22 @@ class FakeHost : public Host {
   void SetCurrentDirectory(std::optional<std::string> dir) {
     currentDirectory_ = std::move(dir);
   }
+  void SetWindowsDirectory(std::optional<std::string> dir) {
+    windowsDirectory_ = std::move(dir);
+  }
+  // nullopt: a 32-bit system, or one without GetSystemWow64DirectoryA.
+  void SetWow64SystemDirectory(std::optional<std::string> dir) {
+    wow64SystemDirectory_ = std::move(dir);
+  }
+  // A file at path; paths with the same identity name one file (a link, an
+  // 8.3 name, another letter case, a redirected system directory).
+  void AddFile(const std::string& path, int identity) {
+    files_[path] = identity;
+  }
+  // A file that exists but cannot be opened to read its identity.
+  void AddUnreadableFile(const std::string& path) { files_[path] = -1; }
+  // A system without SetThreadExecutionState (95, NT 4.0).
+  void SetKeepAwakeMissing(bool missing) { keepAwakeMissing_ = missing; }
   // A library that loads from path and offers the entry points that are
   // not null (leave one null for a library that lacks it).
   void AddLibrary(const std::string& path, const AspiEntryPoints& entries);
@@ -46,6 +62,12 @@ class FakeHost : public Host {
   std::optional<std::string> CurrentDirectory() override {
     return currentDirectory_;
   }
+  std::optional<std::string> WindowsDirectory() override {
+    return windowsDirectory_;
+  }
+  std::optional<std::string> Wow64SystemDirectory() override {
+    return wow64SystemDirectory_;
+  }
   LibraryHandle LoadLibrary(const std::string& path) override;
   ProcAddress GetProcAddress(LibraryHandle library, const char* name) override;
   void FreeLibrary(LibraryHandle library) override;
@@ -53,6 +75,9 @@ class FakeHost : public Host {
   bool WaitThread(ThreadHandle thread, Milliseconds timeout) override;
   void CloseThread(ThreadHandle thread) override;
   bool DeleteFile(const std::string& path) override;
+  FileMatch CompareFiles(const std::string& first,
+                         const std::string& second) override;
+  bool KeepSystemAwake(bool on) override;
   bool EnableShutdownPrivilege() override;
   bool RestartWindows() override;
 
@@ -60,6 +85,13 @@ class FakeHost : public Host {
   const std::vector<std::string>& LoadAttempts() const { return loadAttempts_; }
   const std::vector<LibraryHandle>& FreedLibraries() const { return freed_; }
   const std::vector<std::string>& DeletedFiles() const { return deleted_; }
+  bool FileExists(const std::string& path) const {
+    return files_.count(path) != 0;
+  }
+  // Whether the system is kept awake now, and each change asked for (on or
+  // off), in order, whether or not the system had the function.
+  bool KeptAwake() const { return keptAwake_; }
+  const std::vector<bool>& KeepAwakeCalls() const { return keepAwakeCalls_; }
   int PrivilegeCalls() const { return privilegeCalls_; }
   int RestartCalls() const { return restartCalls_; }
   int ThreadsStarted() const { return static_cast<int>(threads_.size()); }
@@ -82,6 +114,12 @@ class FakeHost : public Host {
   WindowsVersion version_{6, 1, kPlatformWin32Nt};
   std::optional<std::string> systemDirectory_ = "C:\\WINDOWS\\system32";
   std::optional<std::string> currentDirectory_ = "C:\\Burnlet";
+  std::optional<std::string> windowsDirectory_ = "C:\\WINDOWS";
+  std::optional<std::string> wow64SystemDirectory_;
+  std::map<std::string, int> files_;
+  bool keepAwakeMissing_ = false;
+  bool keptAwake_ = false;
+  std::vector<bool> keepAwakeCalls_;
   std::map<std::string, AspiEntryPoints> libraries_;
   std::map<LibraryHandle, std::string> loaded_;
   LibraryHandle nextLibrary_ = 0x10000000;

@@ -59,6 +59,19 @@ void FakeWindow::SetSystemMenu(bool present) {
   Record("system menu: " + OnOff(present));
 }
 
+bool FakeWindow::SetShutdownBlockReason(
+    std::optional<std::string_view> reason) {
+  Record(reason ? "shutdown block reason: " + std::string(*reason)
+                : std::string("shutdown block reason withdrawn"));
+  if (shutdownBlockReasonMissing_) return false;
+  if (reason) {
+    shutdownBlockReason_ = std::string(*reason);
+  } else {
+    shutdownBlockReason_.reset();
+  }
+  return true;
+}
+
 void FakeWindow::Close() {
   Record("close");
   RunClose();

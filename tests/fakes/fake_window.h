@@ -58,6 +58,11 @@ class FakeWindow : public Window {
     quitHandler_ = std::move(handler);
   }
 
+  // A system without ShutdownBlockReasonCreate (95 to XP).
+  void SetShutdownBlockReasonMissing(bool missing) {
+    shutdownBlockReasonMissing_ = missing;
+  }
+
   // The user picks a list item (the caller then runs the change handler).
   void UserSelects(int index);
 
@@ -73,6 +78,10 @@ class FakeWindow : public Window {
   const std::string& Caption() const { return caption_; }
   bool SystemMenu() const { return systemMenu_; }
   bool Closed() const { return closed_; }
+  // The reason shown on the shutdown screen now, if any.
+  const std::optional<std::string>& ShutdownBlockReason() const {
+    return shutdownBlockReason_;
+  }
   int QuitCount() const { return quits_; }
   const std::vector<std::string>& Items() const { return items_; }
   bool ListVisible() const { return listVisible_; }
@@ -88,6 +97,7 @@ class FakeWindow : public Window {
   void SetCaption(std::string_view text) override;
   void SetSystemMenu(bool present) override;
   void Close() override;
+  bool SetShutdownBlockReason(std::optional<std::string_view> reason) override;
   void AddDriveItem(std::string_view text) override;
   void SetDriveItemText(int index, std::string_view text) override;
   int DriveItemCount() override;
@@ -139,6 +149,8 @@ class FakeWindow : public Window {
   std::string caption_;
   bool systemMenu_ = true;
   bool closed_ = false;
+  std::optional<std::string> shutdownBlockReason_;
+  bool shutdownBlockReasonMissing_ = false;
   int quits_ = 0;
   std::vector<std::string> items_;
   int selected_ = -1;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -102,6 +103,88 @@ TEST(Restart, LongCurrentDirectorySkipsTheDelete) {
     EXPECT_TRUE(outcome.deleted.empty());
     EXPECT_EQ(outcome.restartCalls, 1);
   }
+}
+
+// The copy in the current directory is deleted only when it is not the
+// system's own layer. An elevated prompt on Vista and later starts in the
+// system directory (for a 32-bit program on 64-bit Windows, one redirected
+// to the WOW64 system directory), and the library was loaded from there.
+// Files are told apart by identity; a pair that cannot be compared, or a
+// system directory that cannot be read, keeps the file.
+TEST(Restart, NeverDeletesTheSystemsOwnLayer) {
+  const std::string system = "C:\\WINDOWS\\system32";
+  const std::string wow64 = "C:\\WINDOWS\\SysWOW64";
+  struct Case {
+    const char* name;
+    std::string current;
+    std::function<void(FakeHost&)> files;
+    bool deleted;
+  };
+  const std::vector<Case> cases = {
+      {"system directory", system,
+       [&](FakeHost& h) { h.AddFile(system + "\\Wnaspi32.dll", 1); }, false},
+      {"system directory by another name", "C:\\WINDOWS\\SYSTEM~1",
+       [&](FakeHost& h) {
+         h.AddFile(system + "\\Wnaspi32.dll", 1);
+         h.AddFile("C:\\WINDOWS\\SYSTEM~1\\Wnaspi32.dll", 1);
+       },
+       false},
+      {"Windows directory", "C:\\WINDOWS",
+       [](FakeHost& h) { h.AddFile("C:\\WINDOWS\\Wnaspi32.dll", 2); }, false},
+      {"redirected to WOW64", system,
+       [&](FakeHost& h) {
+         h.SetWow64SystemDirectory(wow64);
+         h.AddFile(system + "\\Wnaspi32.dll", 3);
+         h.AddFile(wow64 + "\\Wnaspi32.dll", 3);
+       },
+       false},
+      {"cannot be compared", "C:\\Burnlet",
+       [&](FakeHost& h) {
+         h.AddFile("C:\\Burnlet\\Wnaspi32.dll", 4);
+         h.AddUnreadableFile(system + "\\Wnaspi32.dll");
+       },
+       false},
+      {"no system directory", "C:\\Burnlet",
+       [](FakeHost& h) {
+         h.SetSystemDirectory(std::nullopt);
+         h.AddFile("C:\\Burnlet\\Wnaspi32.dll", 4);
+       },
+       false},
+      {"our copy beside the system's", "C:\\Burnlet",
+       [&](FakeHost& h) {
+         h.SetWow64SystemDirectory(wow64);
+         h.AddFile("C:\\Burnlet\\Wnaspi32.dll", 4);
+         h.AddFile(system + "\\Wnaspi32.dll", 1);
+         h.AddFile(wow64 + "\\Wnaspi32.dll", 3);
+       },
+       true},
+      {"our copy alone", "C:\\Burnlet",
+       [](FakeHost& h) { h.AddFile("C:\\Burnlet\\Wnaspi32.dll", 4); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::VirtualClock clock;
+    FakeHost host(clock);
+    c.files(host);
+    host.SetCurrentDirectory(c.current);
+    const auto path = LibraryCopyPath(host.CurrentDirectory());
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(MayDeleteLibraryCopy(host, *path), c.deleted);
+  }
+  // The whole restart, from the system directory: the system's layer stays,
+  // and Windows still restarts.
+  sim::DriveConfig drive = LumetraDrive("TB10");
+  drive.commit.revisionAfter = "TB20";
+  ProgramRig rig({}, OneAdapter({drive}));
+  rig.host.AddLibrary(system + "\\wnaspi32.dll",
+                      sim::BindEntryPoints(rig.layer));
+  rig.host.AddFile(system + "\\Wnaspi32.dll", 1);
+  rig.host.SetCurrentDirectory(system);
+  rig.window.Answer(std::string(texts::kRestartQuestion), kIdYes);
+  rig.StartAndUpdate();
+  EXPECT_TRUE(rig.host.DeletedFiles().empty());
+  EXPECT_TRUE(rig.host.FileExists(system + "\\Wnaspi32.dll"));
+  EXPECT_EQ(rig.host.RestartCalls(), 1);
 }
 
 }  // namespace

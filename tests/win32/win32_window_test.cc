@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/texts.h"
 #include "win32/control_ids.h"
@@ -20,12 +21,21 @@ using std::chrono::milliseconds;
 
 struct CountingEvents : FormEvents {
   int drvChanges = 0, revisionClicks = 0, flashClicks = 0, exitClicks = 0,
-      closes = 0, ticks = 0;
+      closes = 0, ticks = 0, endsAfterException = 0;
+  bool mayClose = true, mayEndSession = true, maySleep = true;
+  std::vector<bool> sessionQueries;  // whether each was critical
   void cbDrvChange() override { ++drvChanges; }
   void eUpdateClick() override { ++revisionClicks; }
   void bbFlashClick() override { ++flashClicks; }
   void btnExitClick() override { ++exitClicks; }
+  bool FormCloseQuery() override { return mayClose; }
   void FormClose() override { ++closes; }
+  bool FormQueryEndSession(bool critical) override {
+    sessionQueries.push_back(critical);
+    return mayEndSession;
+  }
+  bool FormQuerySuspend() override { return maySleep; }
+  void EndAfterException() override { ++endsAfterException; }
   void Timer1Timer() override { ++ticks; }
   void Timer2Timer() override { ++ticks; }
   void Timer3Timer() override { ++ticks; }
@@ -144,6 +154,102 @@ TEST_F(Win32WindowTest, WithoutSystemMenuTheUserCannotClose) {
   EXPECT_NE(::GetWindowLongA(form_, GWL_STYLE) & WS_SYSMENU, 0);
   ::SendMessageA(form_, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(events_.closes, 2);
+}
+
+// WM_CLOSE from outside, to Form1 or to the task-bar window, goes through
+// the program's question; a refused one changes nothing, an allowed one
+// runs FormClose. The task-bar window is never destroyed by it.
+TEST_F(Win32WindowTest, CloseFromOutsideAsksTheProgram) {
+  window_.Show();
+  events_.mayClose = false;
+  ::SendMessageA(application_, WM_CLOSE, 0, 0);
+  ::SendMessageA(form_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(events_.closes, 0);
+  EXPECT_TRUE(::IsWindow(application_));
+  EXPECT_TRUE(::IsWindowVisible(form_));
+  events_.mayClose = true;
+  ::SendMessageA(application_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(events_.closes, 1);
+  EXPECT_TRUE(::IsWindow(application_));
+  EXPECT_FALSE(::IsWindowVisible(form_));
+}
+
+// Both windows answer the session's end and suspend queries as the program
+// says; a critical end is passed on as such.
+TEST_F(Win32WindowTest, SessionEndAndSuspendQueriesAskTheProgram) {
+  constexpr LPARAM kCritical = 0x40000000;
+  constexpr WPARAM kQuerySuspend = 0x0000;
+  constexpr LRESULT kDeny = 0x424D5144;
+  for (HWND target : {application_, form_}) {
+    events_.sessionQueries.clear();
+    events_.mayEndSession = false;
+    events_.maySleep = false;
+    EXPECT_EQ(::SendMessageA(target, WM_QUERYENDSESSION, 0, 0), FALSE);
+    EXPECT_EQ(::SendMessageA(target, WM_QUERYENDSESSION, 0, kCritical), FALSE);
+    EXPECT_EQ(::SendMessageA(target, WM_POWERBROADCAST, kQuerySuspend, 0),
+              kDeny);
+    events_.mayEndSession = true;
+    events_.maySleep = true;
+    EXPECT_EQ(::SendMessageA(target, WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(::SendMessageA(target, WM_POWERBROADCAST, kQuerySuspend, 0),
+              TRUE);
+    EXPECT_EQ(events_.sessionQueries, (std::vector<bool>{false, true, false}));
+  }
+}
+
+// What the stand-ins for ShutdownBlockReasonCreate and -Destroy were given.
+struct BlockReasonCalls {
+  std::vector<HWND> created;
+  std::vector<std::wstring> reasons;
+  std::vector<HWND> destroyed;
+};
+BlockReasonCalls blockReasonCalls;
+
+BOOL WINAPI RecordCreate(HWND window, LPCWSTR reason) {
+  blockReasonCalls.created.push_back(window);
+  blockReasonCalls.reasons.emplace_back(reason);
+  return TRUE;
+}
+
+BOOL WINAPI RecordDestroy(HWND window) {
+  blockReasonCalls.destroyed.push_back(window);
+  return TRUE;
+}
+
+FARPROC FindStandIns(const char* module, const char* name) {
+  if (std::string(module) != "user32.dll") return nullptr;
+  if (std::string(name) == "ShutdownBlockReasonCreate") {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(RecordCreate));
+  }
+  if (std::string(name) == "ShutdownBlockReasonDestroy") {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(RecordDestroy));
+  }
+  return nullptr;
+}
+
+// The shutdown screen's reason (Vista on) goes to both windows as a wide
+// string; without the functions (95 to XP) giving it fails quietly. Wine
+// has them only as stubs that fail, so stand-ins take their place here.
+TEST_F(Win32WindowTest, ShutdownBlockReasonIsLookedUpAtRunTime) {
+  Win32Window later(::GetModuleHandleA(nullptr), FindStandIns);
+  later.Create();
+  blockReasonCalls = {};
+  EXPECT_TRUE(later.SetShutdownBlockReason(texts::kShutdownBlockReason));
+  EXPECT_TRUE(later.SetShutdownBlockReason(std::nullopt));
+  ASSERT_EQ(blockReasonCalls.created.size(), 2u);
+  EXPECT_NE(blockReasonCalls.created[0], blockReasonCalls.created[1]);
+  const std::string reason(texts::kShutdownBlockReason);
+  for (const std::wstring& wide : blockReasonCalls.reasons) {
+    EXPECT_EQ(wide, std::wstring(reason.begin(), reason.end()));
+  }
+  EXPECT_EQ(blockReasonCalls.destroyed, blockReasonCalls.created);
+
+  Win32Window older(
+      ::GetModuleHandleA(nullptr),
+      [](const char*, const char*) -> FARPROC { return nullptr; });
+  older.Create();
+  EXPECT_FALSE(older.SetShutdownBlockReason(texts::kShutdownBlockReason));
+  EXPECT_FALSE(older.SetShutdownBlockReason(std::nullopt));
 }
 
 TEST_F(Win32WindowTest, ControlsReportTheirEvents) {
@@ -295,6 +401,8 @@ TEST_F(Win32WindowTest, HandlerExceptionShowsTheExceptionBox) {
   ASSERT_TRUE(answer.seen);
   EXPECT_EQ(answer.text, "no drive");
   EXPECT_EQ(answer.caption, texts::kAppTitle);
+  // After the box the program decides how to go on.
+  EXPECT_EQ(throwing_.endsAfterException, 1);
   ::SendMessageA(Control(kIdRevisionField), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
   EXPECT_EQ(throwing_.revisionClicks, 1);
 }
