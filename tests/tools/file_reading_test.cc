@@ -65,28 +65,41 @@ TEST_F(FileReading, SaysWhyAFileCannotBeRead) {
 }
 
 // Two names of one file are one file, however they are spelt; two files
-// with the same bytes are two.
+// with the same bytes are two. (A program file is among them: on Windows the
+// C run-time's stat gives one .exe file different modes under a short and a
+// longer name.)
 TEST_F(FileReading, TellsOneFileUnderTwoNames) {
   const fs::path file = dir_.Write("fw.bin", {1, 2, 3});
+  const fs::path program = dir_.Write("x.exe", {4, 5});
   const fs::path twin = dir_.Write("twin.bin", {1, 2, 3});
   fs::create_directory(dir_ / "sub");
   fs::create_hard_link(file, dir_ / "hard.bin");
-  std::vector<fs::path> same = {
-      dir_ / "." / "fw.bin", dir_ / "sub" / ".." / "fw.bin", dir_ / "hard.bin"};
+  std::vector<std::pair<fs::path, fs::path>> same = {
+      {dir_ / "." / "fw.bin", file},
+      {dir_ / "sub" / ".." / "fw.bin", file},
+      {dir_ / "hard.bin", file},
+      {dir_ / "." / "x.exe", program},
+      {dir_ / "sub" / ".." / "x.exe", program},
+      // Relative names, as a builder types them (see the folder change).
+      {fs::path(".") / "x.exe", "x.exe"}};
 #ifdef _WIN32
-  same.push_back(dir_ / "FW.BIN");
-  same.push_back(fs::path(dir_.path().wstring() + L"\\.\\fw.bin"));
+  same.push_back({dir_ / "FW.BIN", file});
+  same.push_back({fs::path(dir_.path().wstring() + L"\\.\\fw.bin"), file});
+  same.push_back({fs::path(L".\\X.EXE"), "x.exe"});
 #else
   fs::create_symlink("fw.bin", dir_ / "link.bin");
-  same.push_back(dir_ / "link.bin");
+  same.push_back({dir_ / "link.bin", file});
 #endif
-  for (const fs::path& name : same) {
-    EXPECT_TRUE(SameFile(name, file)) << name;
-    const auto refusal = OutputIsAnInput(name, {&twin, &file});
-    ASSERT_TRUE(refusal.has_value()) << name;
-    EXPECT_NE(refusal->find("is the same file as the input"),
-              std::string::npos);
+  const fs::path here = fs::current_path();
+  fs::current_path(dir_.path());
+  for (const auto& [name, input] : same) {
+    EXPECT_TRUE(SameFile(name, input)) << name;
+    const auto refusal = OutputIsAnInput(name, {&twin, &input});
+    EXPECT_NE(refusal.value_or("").find("is the same file as the input"),
+              std::string::npos)
+        << name;
   }
+  fs::current_path(here);
   EXPECT_FALSE(SameFile(twin, file));
   EXPECT_FALSE(SameFile(dir_ / "new.bin", file));
   EXPECT_EQ(OutputIsAnInput(dir_ / "new.bin", {&file, &twin}), std::nullopt);

@@ -1,19 +1,12 @@
-// Comparing files by what they are (device and file number), which the
-// standard library's equivalent() does on every system.
+// The refusal of an output that is one of the inputs. SameFile itself is
+// the system's (same_file_posix.cc, same_file_windows.cc).
 #include "same_file.h"
-
-#include <system_error>
 
 #include "image/firmware_check.h"
 #include "tool_path.h"
 #include "tool_texts.h"
 
 namespace burnlet {
-
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
-}
 
 std::optional<std::string> OutputIsAnInput(
     const std::filesystem::path& output,

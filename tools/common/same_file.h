@@ -11,7 +11,7 @@
 
 namespace burnlet {
 
-// True when both names lead to one existing file.
+// True when both names lead to one existing file (following links).
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The refusal when `output` names the same file as one of the inputs.
