@@ -157,46 +157,58 @@ std::optional<std::string> WriteOutput(const fs::path& output,
   return std::nullopt;
 }
 
+// The packed image of the sources, once each of its entries has unpacked
+// again to its raw image, or the refusal.
+std::variant<std::vector<std::uint8_t>, std::string> PackChecked(
+    const std::vector<Source>& sources) {
+  if (sources.size() == 2 && sources[0].id == sources[1].id) {
+    return FillIn(texts::kPackSameId, {IdText(sources[0].id)});
+  }
+  std::vector<RawEntry> entries;
+  for (const Source& s : sources) entries.push_back({s.image, s.id, s.digits});
+  auto packed = PackImages(entries);
+  if (packed.size() > kImageSlotSize) {
+    return FillIn(texts::kPackTooLarge, {std::to_string(packed.size())});
+  }
+  if (auto refusal = CheckRoundTrip(packed, sources)) return *refusal;
+  return packed;
+}
+
+// "49.9": the packed size as a share of the raw one, in per cent.
+std::string Percent(std::size_t packedSize, std::size_t rawSize) {
+  const auto permille = (packedSize * 10000 / rawSize + 5) / 10;
+  return std::to_string(permille / 10) + "." + std::to_string(permille % 10);
+}
+
 int Pack(std::span<const std::string_view> args, std::ostream& out,
          std::ostream& err) {
   if (args.size() != 4 && args.size() != 7) return kUsage;
   const fs::path output = ToolPath(args[0]);
   auto read = ReadSourceArguments(args);
-  if (auto* refusal = std::get_if<std::string>(&read))
+  if (auto* refusal = std::get_if<std::string>(&read)) {
     return Fail(err, *refusal);
+  }
   auto& sources = std::get<std::vector<Source>>(read);
   for (const Source& source : sources) {
     if (auto refusal = OutputIsAnInput(output, {&source.file})) {
       return Fail(err, *refusal);
     }
   }
+  std::size_t rawSize = 0;
   for (Source& source : sources) {
     if (auto refusal = ReadSource(source)) return Fail(err, *refusal);
     if (auto refusal = CheckSource(source)) return Fail(err, *refusal);
+    rawSize += source.image.size();
   }
-  if (sources.size() == 2 && sources[0].id == sources[1].id) {
-    return Fail(err, FillIn(texts::kPackSameId, {IdText(sources[0].id)}));
-  }
-  std::vector<RawEntry> entries;
-  std::size_t rawSize = 0;
-  for (const Source& s : sources) {
-    entries.push_back({s.image, s.id, s.digits});
-    rawSize += s.image.size();
-  }
-  const auto packed = PackImages(entries);
-  if (packed.size() > kImageSlotSize) {
-    return Fail(err,
-                FillIn(texts::kPackTooLarge, {std::to_string(packed.size())}));
-  }
-  if (auto refusal = CheckRoundTrip(packed, sources))
+  const auto packed = PackChecked(sources);
+  if (auto* refusal = std::get_if<std::string>(&packed)) {
     return Fail(err, *refusal);
-  if (auto failure = WriteOutput(output, packed)) return Fail(err, *failure);
-  const auto permille = (packed.size() * 10000 / rawSize + 5) / 10;
-  const std::string percent =
-      std::to_string(permille / 10) + "." + std::to_string(permille % 10);
+  }
+  const auto& bytes = std::get<std::vector<std::uint8_t>>(packed);
+  if (auto failure = WriteOutput(output, bytes)) return Fail(err, *failure);
   out << FillIn(texts::kPackDone,
-                {PathText(output), std::to_string(packed.size()), percent,
-                 std::to_string(rawSize)})
+                {PathText(output), std::to_string(bytes.size()),
+                 Percent(bytes.size(), rawSize), std::to_string(rawSize)})
       << '\n';
   return kDone;
 }
@@ -204,28 +216,25 @@ int Pack(std::span<const std::string_view> args, std::ostream& out,
 // The packed image of a file, in a slot-sized buffer, or why not: a file
 // larger than the slot is refused before it is read, and one that is cut
 // off as burnlet-embed refuses it.
-std::optional<std::vector<std::uint8_t>> ReadPacked(const fs::path& file,
-                                                    std::ostream& err) {
+std::variant<std::vector<std::uint8_t>, std::string> ReadPacked(
+    const fs::path& file) {
   FileContents contents = ReadFileBytes(file, kImageSlotSize);
-  if (contents.outcome == FileContents::Outcome::kTooLarge) {
-    Fail(err, FillIn(texts::kRefuseFileTooLarge,
-                     {PathText(file), std::to_string(contents.size)}));
-    return std::nullopt;
-  }
-  if (contents.outcome == FileContents::Outcome::kUnreadable) {
-    Fail(err,
-         FillIn(texts::kCannotReadFile, {PathText(file), contents.reason}));
-    return std::nullopt;
+  switch (contents.outcome) {
+    case FileContents::Outcome::kTooLarge:
+      return FillIn(texts::kRefuseFileTooLarge,
+                    {PathText(file), std::to_string(contents.size)});
+    case FileContents::Outcome::kUnreadable:
+      return FillIn(texts::kCannotReadFile, {PathText(file), contents.reason});
+    case FileContents::Outcome::kRead:
+      break;
   }
   auto slot = AsSlot(std::move(contents.bytes));
   if (!HasPackedSignature(slot)) {
-    Fail(err, FillIn(texts::kPackNotPacked, {PathText(file)}));
-    return std::nullopt;
+    return FillIn(texts::kPackNotPacked, {PathText(file)});
   }
   if (auto refusal =
           CheckPackedInsideFile(slot, contents.size, PathText(file))) {
-    Fail(err, *refusal);
-    return std::nullopt;
+    return *refusal;
   }
   return slot;
 }
@@ -245,9 +254,12 @@ std::string FaultLines(std::string_view faults) {
 int List(std::span<const std::string_view> args, std::ostream& out,
          std::ostream& err) {
   if (args.size() != 1) return kUsage;
-  const auto slot = ReadPacked(ToolPath(args[0]), err);
-  if (!slot) return kFailed;
-  for (const EntryInfo& e : ListEntries(*slot)) {
+  const auto read = ReadPacked(ToolPath(args[0]));
+  if (const auto* refusal = std::get_if<std::string>(&read)) {
+    return Fail(err, *refusal);
+  }
+  for (const EntryInfo& e :
+       ListEntries(std::get<std::vector<std::uint8_t>>(read))) {
     out << FillIn(texts::kPackListEntry,
                   {std::to_string(e.which), HexNumber(e.offset), IdText(e.id),
                    std::to_string(e.revisionNumber), HexNumber(e.packedSize),
@@ -269,10 +281,13 @@ int Unpack(std::span<const std::string_view> args, std::ostream& out,
   if (auto refusal = OutputIsAnInput(output, {&packed})) {
     return Fail(err, *refusal);
   }
-  const auto slot = ReadPacked(packed, err);
-  if (!slot) return kFailed;
+  const auto read = ReadPacked(packed);
+  if (const auto* refusal = std::get_if<std::string>(&read)) {
+    return Fail(err, *refusal);
+  }
+  const auto& slot = std::get<std::vector<std::uint8_t>>(read);
   const auto which = static_cast<std::uint8_t>(args[1][0] - '0');
-  const auto entries = ListEntries(*slot);
+  const auto entries = ListEntries(slot);
   if (entries.size() < which) {
     return Fail(err, FillIn(texts::kPackNoEntry, {PathText(packed), args[1]}));
   }
@@ -281,7 +296,7 @@ int Unpack(std::span<const std::string_view> args, std::ostream& out,
   if (!entries[which - 1u].selectable) {
     return Fail(err, FillIn(texts::kPackUnpackNotSelectable, {args[1]}));
   }
-  const Unpacked unpacked = UnpackEntry(*slot, which);
+  const Unpacked unpacked = UnpackEntry(slot, which);
   err << FaultLines(unpacked.faults);
   if (!unpacked.decoded) {
     return Fail(err, FillIn(texts::kPackUnpackFault, {args[1]}));
