@@ -79,6 +79,7 @@ TEST_F(DemoReportTest, TellsWhatEachDriveReceivedAndHolds) {
   const ReportOutcome outcome = Report();
   EXPECT_EQ(outcome.drivesHoldingImage, 1);
   EXPECT_EQ(outcome.drivesOtherwise, 0);
+  EXPECT_EQ(outcome.drivesNotInScenario, 0);
   const std::string text = text_.str();
   EXPECT_NE(text.find("Adapter 0, target 0: LUMETRA DVD-RW PRB-644 TA31\n"
                       "    Commands: none\n"
@@ -109,6 +110,31 @@ TEST_F(DemoReportTest, ADriveWrittenToWithoutTheImageCounts) {
 
   fs::remove(dir_ / "flash/a0t0.bin");
   EXPECT_EQ(Report().drivesOtherwise, 1);  // no dump at all
+}
+
+// A record line for a drive the scenario does not have is told, with what
+// reached it, and counted: such a record was not made against this
+// scenario, and nothing about that drive can be judged.
+TEST_F(DemoReportTest, ADriveOutsideTheScenarioIsToldAndCounted) {
+  WriteFlash();
+  Write(
+      "record.jsonl",
+      std::string(kRecord) +
+          R"({"seq":4,"kind":"execute","adapter":1,"target":5,"lun":0,"cdb":"F30F82000000000080000000","direction":"out","length":32768,"status":1,"sense":"","start_ms":0,"end_ms":0})"
+          "\n");
+  const ReportOutcome outcome = Report();
+  EXPECT_EQ(outcome.drivesHoldingImage, 1);
+  EXPECT_EQ(outcome.drivesNotInScenario, 1);
+  const std::string text = text_.str();
+  EXPECT_NE(text.find("  Adapter 1, target 5: NOT a drive of the scenario, "
+                      "yet the record holds requests to it\n"
+                      "    Commands: none\n"
+                      "    Blocks written: 1, 32768 bytes in all"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("the record names 1 drive the scenario does NOT have."),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(DemoReportTest, RefusesInputsThatMakeNoSense) {

@@ -100,13 +100,20 @@ struct RefusedBuild {
   std::vector<std::string> mentions;
 };
 
-TEST_F(Embedder, RefusesAndLeavesNoBlob) {
+// A refusal touches nothing: an earlier build's blob at the output's name is
+// still there, byte for byte. (The build itself removes it before it runs
+// the step; see build_step_refuses.cmake.)
+TEST_F(Embedder, RefusesAndLeavesAnEarlierBlobAsItWas) {
   auto badChecksum = MakeDemoImage(0x1A0000);
   badChecksum[0x1000] ^= 0x01;
   auto tooLarge = MakeDemoImage(0x200000);
   tooLarge.push_back(0xFF);
   auto tooShort = MakeDemoImage(0x1A0000);
   tooShort.resize(kChecksumRange);  // still passes the checksum
+  // Cut off inside the range the checksum covers: the zeros behind its end
+  // would also fail the checksum, but the file is named as too short.
+  auto cutOff = MakeDemoImage(0x1A0000);
+  cutOff.resize(0x100000);
   // A packed image cut off after its header: its data would read as zeros.
   auto cutPacked = pack::PackImages(std::vector<pack::RawEntry>{
       {MakeDemoImage(0x1A0000), {0x01, 0x02, 0x03}, {'3', '4'}}});
@@ -117,6 +124,8 @@ TEST_F(Embedder, RefusesAndLeavesNoBlob) {
       {"bad checksum", dir_.Write("bad-checksum.bin", badChecksum)},
       {"too large", dir_.Write("too-large.bin", tooLarge)},
       {"too short", dir_.Write("too-short.bin", tooShort)},
+      {"cut off", dir_.Write("cut-off.bin", cutOff)},
+      {"missing", dir_ / "missing.bin"},
       {"empty", dir_.Write("empty.bin", {})},
       {"cut packed", dir_.Write("cut-packed.bin", cutPacked)},
   };
@@ -159,6 +168,14 @@ TEST_F(Embedder, RefusesAndLeavesNoBlob) {
        "too short",
        {"1703932 bytes", "0x1A0000"}},
       {"empty image file", {}, "empty", {"0 bytes", "0x1A0000"}},
+      {"image file cut off inside the checksum's range",
+       {},
+       "cut off",
+       {"1048576 bytes", "up to offset 0x1A0000", "uploaded as zeros"}},
+      {"image file that is not there",
+       {},
+       "missing",
+       {"Cannot read the firmware file", "missing.bin: "}},
       {"family C second region past the end of the file",
        {"--model", "PRC-753", "--commit-mode", "4", "--image-length",
         "0x1C8000"},
@@ -229,8 +246,9 @@ TEST_F(Embedder, RefusesAndLeavesNoBlob) {
        {"Revision \"TA3X\""}},
   };
   const fs::path blob = dir_ / "blob.bin";
+  const std::vector<std::uint8_t> earlier = {1, 2, 3};
   for (const RefusedBuild& build : builds) {
-    dir_.Write("blob.bin", {1, 2, 3});  // an earlier build's blob
+    dir_.Write("blob.bin", earlier);  // an earlier build's blob
     std::vector<std::string> args = {
         "--firmware", files.at(build.file).string(), "--out", blob.string()};
     args.insert(args.end(), build.args.begin(), build.args.end());
@@ -241,8 +259,59 @@ TEST_F(Embedder, RefusesAndLeavesNoBlob) {
       EXPECT_NE(err.find(mention), std::string::npos)
           << build.name << ": \"" << mention << "\" missing in: " << err;
     }
-    EXPECT_FALSE(fs::exists(blob)) << build.name;
+    EXPECT_EQ(testing::TestDir::Read(blob), earlier) << build.name;
   }
+}
+
+// The firmware file is never written over, whatever name the output gives
+// it; the refusal comes before anything is read or written.
+TEST_F(Embedder, NeverWritesOverTheFirmwareFile) {
+  const auto image = MakeDemoImage(0x1A0000);
+  const fs::path firmware = dir_.Write("fw.bin", image);
+  fs::create_directory(dir_ / "sub");
+  std::error_code noLink;
+  fs::create_hard_link(firmware, dir_ / "hard.bin", noLink);
+  ASSERT_FALSE(noLink) << noLink.message();
+  std::vector<fs::path> sameFile = {firmware, dir_ / "." / "fw.bin",
+                                    dir_ / "sub" / ".." / "fw.bin",
+                                    dir_ / "hard.bin"};
+#ifdef _WIN32
+  // Windows' names ignore letter case and take backslashes.
+  sameFile.push_back(dir_ / "FW.BIN");
+  sameFile.push_back(fs::path(dir_.path().wstring() + L"\\.\\fw.bin"));
+#else
+  if (!fs::exists(dir_ / "FW.BIN")) {
+    fs::create_symlink("fw.bin", dir_ / "link.bin", noLink);
+    if (!noLink) sameFile.push_back(dir_ / "link.bin");
+  }
+#endif
+  for (const fs::path& output : sameFile) {
+    EXPECT_EQ(Run({"--firmware", firmware.string(), "--out", output.string()}),
+              1)
+        << output;
+    EXPECT_NE(err_.str().find("is the same file as the input"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_EQ(testing::TestDir::Read(firmware), image) << output;
+  }
+}
+
+// A write that fails says why, in the system's words.
+TEST_F(Embedder, AFailedWriteSaysWhy) {
+  const fs::path firmware = dir_.Write("demo.bin", MakeDemoImage(0x1A0000));
+  const fs::path out = dir_ / "missing" / "blob.bin";
+  EXPECT_EQ(Run({"--firmware", firmware.string(), "--out", out.string()}), 1);
+  EXPECT_NE(err_.str().find("Cannot write " + out.string() +
+                            ": No such file or directory."),
+            std::string::npos)
+      << err_.str();
+  fs::create_directory(dir_ / "folder");
+  EXPECT_EQ(Run({"--firmware", firmware.string(), "--out",
+                 (dir_ / "folder").string()}),
+            1);
+  EXPECT_NE(err_.str().find(": it is a folder."), std::string::npos)
+      << err_.str();
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
 }
 
 TEST_F(Embedder, RejectsACommandLineItDoesNotUnderstand) {
@@ -251,25 +320,42 @@ TEST_F(Embedder, RejectsACommandLineItDoesNotUnderstand) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "Usage"},
       {{"--model", "PRB-644"}, "Usage"},
-      {{"--firmware"}, "Usage"},
-      {{"--firmware", path, "--colour", "blue"}, "Usage"},
+      {{"--into", path, "--firmware", path}, "Usage"},
+      {{"--firmware"},
+       "--firmware needs a value: \"burnlet-embed --help\" shows the usage.\n"},
+      {{"--firmware", path, "--colour", "blue"},
+       "Unknown option --colour: \"burnlet-embed --help\" shows the usage.\n"},
+      {{path}, "Unknown option " + path + ": "},
+      {{"--firmware", path, "--model", "PRB-643", "--model", "PRB-644"},
+       "--model is given twice: give each option once.\n"},
+      {{"--firmware", path, "--out", "a.bin", "--firmware", path},
+       "--firmware is given twice"},
       {{"--firmware", path, "--block-size", "32k"},
        "--block-size \"32k\" is not a number"},
       {{"--firmware", path, "--image-start", "-1"}, "is not a number"},
       {{"--firmware", path, "--image-length", "0x"}, "is not a number"},
       {{"--firmware", path, "--image-length", "18446744073709551616"},
-       "is not a number"},
+       "--image-length \"18446744073709551616\" is too large"},
+      {{"--firmware", path, "--reserved25", "99999999999999999999999"},
+       "--reserved25 \"99999999999999999999999\" is too large"},
+      {{"--firmware", path, "--image-start", "0x1FFFFFFFFFFFFFFFF"},
+       "is too large"},
   };
   for (const auto& [args, mention] : cases) {
     EXPECT_EQ(Run(args), 2) << mention;
-    EXPECT_NE(err_.str().find(mention), std::string::npos) << err_.str();
+    const std::string err = err_.str();
+    EXPECT_NE(err.find(mention), std::string::npos) << err;
+    // A fault is told in one line, not with the whole usage.
+    if (mention != "Usage") {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
   }
 }
 
 TEST_F(Embedder, SaysWhenTheFirmwareFileCannotBeRead) {
   const std::string missing = (dir_ / "missing.bin").string();
   EXPECT_EQ(Run({"--firmware", missing}), 1);
-  EXPECT_NE(err_.str().find("Cannot read the firmware file " + missing),
+  EXPECT_NE(err_.str().find("Cannot read the firmware file " + missing + ": "),
             std::string::npos)
       << err_.str();
 }

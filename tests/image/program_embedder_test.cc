@@ -80,8 +80,8 @@ TEST_F(IntoProgram, ReplacesOnlyTheSlotAndDescriptorInANewFile) {
 }
 
 // The program file must hold exactly one slot whose firmware passes the
-// check; anything else is refused, naming what was found, and no output is
-// left behind, not even an old one.
+// check; anything else is refused, naming what was found, and whatever
+// stood at the output's name is still there, byte for byte.
 TEST_F(IntoProgram, RefusesAProgramWithoutExactlyOneSlot) {
   const Bytes blob = Blob(testing::RawSlot(), {});
   auto damagedBlob = blob;
@@ -101,9 +101,10 @@ TEST_F(IntoProgram, RefusesAProgramWithoutExactlyOneSlot) {
        "holds 2 firmware slots (markers at file offsets 0x64, "},
   };
   const fs::path firmware = dir_.Write("fw.bin", Image());
+  const Bytes earlier = {1, 2, 3};
   for (const Case& c : cases) {
     const fs::path input = dir_.Write("in.exe", c.program);
-    dir_.Write("out.exe", {1, 2, 3});
+    dir_.Write("out.exe", earlier);
     EXPECT_EQ(
         Run({"--into", input.string(), "--out", (dir_ / "out.exe").string(),
              "--firmware", firmware.string()}),
@@ -111,13 +112,35 @@ TEST_F(IntoProgram, RefusesAProgramWithoutExactlyOneSlot) {
         << c.name;
     EXPECT_NE(err_.str().find(c.says), std::string::npos)
         << c.name << ": " << err_.str();
-    EXPECT_FALSE(fs::exists(dir_ / "out.exe")) << c.name;
+    EXPECT_EQ(testing::TestDir::Read(dir_ / "out.exe"), earlier) << c.name;
     EXPECT_EQ(testing::TestDir::Read(input), c.program) << c.name;
   }
 }
 
+// A file far larger than any program is refused by its size, before a byte
+// of it is read (a 32-bit tool could not hold it).
+TEST_F(IntoProgram, RefusesAFileTooLargeToBeAProgram) {
+#ifdef _WIN32
+  constexpr std::uintmax_t kSize = 0x4000001;
+#else
+  constexpr std::uintmax_t kSize = std::uintmax_t{5} << 30;  // sparse
+#endif
+  const fs::path huge = dir_.Write("huge.exe", {});
+  fs::resize_file(huge, kSize);
+  const fs::path firmware = dir_.Write("fw.bin", Image());
+  EXPECT_EQ(Run({"--into", huge.string(), "--out", (dir_ / "out.exe").string(),
+                 "--firmware", firmware.string()}),
+            1);
+  EXPECT_NE(err_.str().find("The program file " + huge.string() + " is " +
+                            std::to_string(kSize) + " bytes"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_FALSE(fs::exists(dir_ / "out.exe"));
+}
+
 // The build step's refusals hold here too, through the same checks; the
-// inputs are never written, even when named as the output.
+// inputs are never written, even when named as the output, and an updater
+// made earlier at the output's name survives a refused run byte for byte.
 TEST_F(IntoProgram, KeepsTheBuildStepsRefusalsAndNeverWritesTheInputs) {
   const Bytes program = Program(Blob(testing::RawSlot(), {}));
   const fs::path input = dir_.Write("burnlet.exe", program);
@@ -125,6 +148,11 @@ TEST_F(IntoProgram, KeepsTheBuildStepsRefusalsAndNeverWritesTheInputs) {
   const fs::path firmware = dir_.Write("fw.bin", image);
   const fs::path shortFile = dir_.Write("short.bin", Image(kChecksumRange));
   const std::string out = (dir_ / "out.exe").string();
+  ASSERT_EQ(Run({"--into", input.string(), "--out", out, "--firmware",
+                 firmware.string(), "--revision", "TB10"}),
+            0)
+      << err_.str();
+  const Bytes yesterdays = testing::TestDir::Read(out);
   struct Case {
     std::vector<std::string> extra;
     const char* says;
@@ -132,6 +160,10 @@ TEST_F(IntoProgram, KeepsTheBuildStepsRefusalsAndNeverWritesTheInputs) {
   const Case cases[] = {
       {{"--firmware", firmware.string(), "--revision", "T134", "--out", out},
        "Revision \"T134\" is refused"},
+      {{"--firmware", firmware.string(), "--revision", "tb1", "--out", out},
+       "Revision \"tb1\" is refused"},
+      {{"--firmware", (dir_ / "missing.bin").string(), "--out", out},
+       "Cannot read the firmware file"},
       {{"--firmware", firmware.string(), "--model", "PRX-100", "--out", out},
        "belongs to no model family"},
       {{"--firmware", shortFile.string(), "--out", out},
@@ -146,7 +178,7 @@ TEST_F(IntoProgram, KeepsTheBuildStepsRefusalsAndNeverWritesTheInputs) {
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(Run(args), 1) << c.says;
     EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
-    EXPECT_FALSE(fs::exists(out)) << c.says;
+    EXPECT_EQ(testing::TestDir::Read(out), yesterdays) << c.says;
   }
   EXPECT_EQ(testing::TestDir::Read(input), program);
   EXPECT_EQ(testing::TestDir::Read(firmware), image);

@@ -110,13 +110,102 @@ TEST_F(PackCommand, PackRefusesWhatTheUpdaterCouldNotUse) {
       {{"pack", Path("o"), good, "0A1B2C"}, 2, "Usage"},
       {{"unpack", Path("o"), "3", Path("x")}, 1, "not 1 or 2"},
       {{"list", good}, 1, "not a packed image"},
-      {{"frobnicate"}, 2, "Usage"},
+      {{"frobnicate"},
+       2,
+       "Unknown command frobnicate: \"burnlet-pack --help\""},
+      {{"--frobnicate"},
+       2,
+       "Unknown option --frobnicate: \"burnlet-pack --help\""},
   };
+  // What stood at the output's name before a refusal is still there after.
+  const std::vector<std::uint8_t> earlier = {1, 2, 3};
   for (const Case& c : cases) {
+    Write("o", earlier);
     EXPECT_EQ(Run(c.args), c.code) << c.mentions;
     EXPECT_NE(err_.str().find(c.mentions), std::string::npos) << err_.str();
-    EXPECT_FALSE(fs::exists(Path("o"))) << c.mentions;
+    EXPECT_EQ(Read("o"), earlier) << c.mentions;
   }
+}
+
+// An output is never written over an input: not when it names the input
+// itself, nor through another name for the same file. The input is still
+// there, byte for byte, and nothing else is written.
+TEST_F(PackCommand, NeverWritesOverAnInput) {
+  const auto image = Firmware(6);
+  const std::string fw = Write("fw.bin", image);
+  ASSERT_EQ(Run({"pack", Path("fw.pk"), fw, "0A1B2C", "34"}), 0) << err_.str();
+  const auto packed = Read("fw.pk");
+  fs::create_directory(dir_ / "sub");
+  std::error_code noLink;
+  fs::create_hard_link(dir_ / "fw.bin", dir_ / "hard.bin", noLink);
+  ASSERT_FALSE(noLink) << noLink.message();
+  const std::string dot = (dir_ / "." / "fw.bin").string();
+  const std::string up = (dir_ / "sub" / ".." / "fw.bin").string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"pack", fw, fw, "0A1B2C", "34"},
+      {"pack", dot, fw, "0A1B2C", "34"},
+      {"pack", up, fw, "0A1B2C", "34"},
+      {"pack", Path("hard.bin"), fw, "0A1B2C", "34"},
+      {"pack", fw, Write("other.bin", Firmware(7)), "0A1B2C", "34", fw,
+       "0A1B2D", "35"},
+      {"unpack", Path("fw.pk"), "1", Path("fw.pk")},
+      {"unpack", Path("fw.pk"), "1", (dir_ / "." / "fw.pk").string()},
+  };
+  const auto before = std::distance(fs::directory_iterator(dir_.path()), {});
+  for (const auto& command : commands) {
+    EXPECT_EQ(Run(command), 1) << command[1];
+    EXPECT_NE(err_.str().find("is the same file as the input"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(Read("fw.bin"), image) << command[1];
+    EXPECT_EQ(Read("fw.pk"), packed) << command[1];
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), {}), before);
+}
+
+// A packed file cut off anywhere is refused by list and unpack with the
+// message burnlet-embed gives it; none is listed from the zeros that would
+// stand for its missing bytes.
+TEST_F(PackCommand, ListAndUnpackRefuseACutOffFile) {
+  const auto whole = pack::PackImages(
+      std::vector<pack::RawEntry>{{Firmware(8), {1, 2, 3}, {'3', '4'}},
+                                  {Firmware(9), {1, 2, 4}, {'3', '5'}}});
+  struct Cut {
+    std::size_t size;
+    std::string says;
+  };
+  const Cut cuts[] = {
+      {14,
+       "Packed entry 1 starts at offset 0x0: its 48-byte header runs past "
+       "the end of the firmware file"},
+      {48, "Packed entry 1 has a PackedSize of"},
+      {1000, "Packed entry 1 has a PackedSize of"},
+      {whole.size() - 1, "Packed entry 2 has a PackedSize of"},
+  };
+  for (const Cut& cut : cuts) {
+    Write("cut.pk", {whole.begin(),
+                     whole.begin() + static_cast<std::ptrdiff_t>(cut.size)});
+    const std::string size = std::to_string(cut.size) + " bytes";
+    EXPECT_EQ(Run({"list", Path("cut.pk")}), 1) << cut.size;
+    EXPECT_NE(err_.str().find(cut.says), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find(size), std::string::npos) << err_.str();
+    EXPECT_EQ(out_.str(), "") << cut.size;
+    EXPECT_EQ(Run({"unpack", Path("cut.pk"), "1", Path("cut.out")}), 1);
+    EXPECT_NE(err_.str().find(cut.says), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(Path("cut.out")));
+  }
+}
+
+// A write that fails says why, in the system's words, and leaves nothing.
+TEST_F(PackCommand, AFailedWriteSaysWhy) {
+  const std::string fw = Write("fw.bin", Firmware(10));
+  const std::string out = (dir_ / "missing" / "fw.pk").string();
+  EXPECT_EQ(Run({"pack", out, fw, "0A1B2C", "34"}), 1);
+  EXPECT_NE(
+      err_.str().find("Cannot write " + out + ": No such file or directory."),
+      std::string::npos)
+      << err_.str();
 }
 
 TEST_F(PackCommand, UnpackReportsWhatTheUpdaterWouldRefuse) {
@@ -139,10 +228,14 @@ TEST_F(PackCommand, UnpackReportsWhatTheUpdaterWouldRefuse) {
                           .Bits(1, 9)
                           .Bytes();
   packed.insert(packed.end(), stream.begin(), stream.end());
+  constexpr std::size_t kPackedSizeField = 26;  // big-endian, 4 bytes
+  std::fill_n(packed.begin() + kPackedSizeField, 4, std::uint8_t{0});
+  packed[kPackedSizeField + 3] = static_cast<std::uint8_t>(stream.size());
   Write("fault.pk", packed);
   EXPECT_EQ(Run({"unpack", Path("fault.pk"), "1", Path("fault.out")}), 1);
-  EXPECT_NE(err_.str().find("Bad table (2)"), std::string::npos) << err_.str();
-  EXPECT_NE(err_.str().find("does not unpack"), std::string::npos);
+  // The decoder's fault, on a line of its own, first.
+  EXPECT_EQ(err_.str().rfind("Bad table (2)\nEntry 1 does not unpack", 0), 0u)
+      << err_.str();
   EXPECT_FALSE(fs::exists(Path("fault.out")));
 
   EXPECT_EQ(Run({"unpack", Path("fault.pk"), "2", Path("none.out")}), 1);

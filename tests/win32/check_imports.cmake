@@ -1,9 +1,20 @@
-# Checks that a program or DLL loads and works on Windows 95: every function
-# it imports must be in win95_imports.txt (implemented there, or a stub the
-# file allows because the importer calls it on the NT family only), and it
-# must ask for subsystem version 4.0, the one Windows 95 and NT 4.0 accept.
-# Run with -DMODULE=... -DOBJDUMP=... -DLIST=...
+# Checks that a program or DLL loads and works on the oldest Windows it is
+# made for (FLOOR, Windows 95 unless given): every function it imports must
+# be in LIST (win95_imports.txt: implemented there, or a stub the file
+# allows because the importer calls it on the NT family only), and it must
+# ask for subsystem version SUBSYSTEM (4.0 unless given, the one Windows 95
+# and NT 4.0 accept).
+# Run with -DMODULE=... -DOBJDUMP=... -DLIST=... [-DFLOOR=... -DSUBSYSTEM=...]
 cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED FLOOR)
+  set(FLOOR "Windows 95")
+endif()
+if(NOT DEFINED SUBSYSTEM)
+  set(SUBSYSTEM 4.0)
+endif()
+string(REPLACE "." ";" subsystem_parts ${SUBSYSTEM})
+list(GET subsystem_parts 0 subsystem_major)
+list(GET subsystem_parts 1 subsystem_minor)
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -53,12 +64,12 @@ endif()
 if(missing)
   list(JOIN missing "\n  " text)
   message(FATAL_ERROR
-    "${name} imports what Windows 95 does not implement, or what "
+    "${name} imports what ${FLOOR} does not implement, or what "
     "${LIST} does not list yet:\n  ${text}")
 endif()
-if(NOT dump MATCHES "MajorSubsystemVersion\t4\n" OR
-   NOT dump MATCHES "MinorSubsystemVersion\t0\n")
-  message(FATAL_ERROR "${name} does not ask for subsystem version 4.0")
+if(NOT dump MATCHES "MajorSubsystemVersion\t${subsystem_major}\n" OR
+   NOT dump MATCHES "MinorSubsystemVersion\t${subsystem_minor}\n")
+  message(FATAL_ERROR "${name} does not ask for subsystem version ${SUBSYSTEM}")
 endif()
 list(LENGTH imports count)
-message(STATUS "${name}: ${count} imports, all implemented on Windows 95")
+message(STATUS "${name}: ${count} imports, all implemented on ${FLOOR}")

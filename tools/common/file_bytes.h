@@ -1,64 +1,31 @@
-// Whole files as bytes, for the tools. Only a regular file is read: a folder
-// or a device given as a file yields nothing (never an exception), so each
-// tool refuses it with its "cannot read" message. A file is written beside
-// its place and renamed over it, so it is either whole or absent; a folder
-// in its place is neither removed nor written into.
+// Whole files as bytes, for the tools. Only a regular file is read, and only
+// one no larger than the caller's limit: the size is looked at before a byte
+// is read or any memory is taken, so a file of gigabytes is refused at once,
+// also by a 32-bit build. Nothing here throws for a file it cannot read.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <span>
-#include <system_error>
+#include <string>
 #include <vector>
 
 namespace burnlet {
 
-inline std::optional<std::vector<std::uint8_t>> ReadFileBytes(
-    const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()))) {
-    return std::nullopt;
-  }
-  return bytes;
-}
+struct FileContents {
+  enum class Outcome { kRead, kTooLarge, kUnreadable };
+  Outcome outcome = Outcome::kUnreadable;
+  std::vector<std::uint8_t> bytes;  // the file, when read
+  std::uint64_t size = 0;           // the file's size, when known
+  std::string reason;               // why it could not be read
+};
 
-inline bool WriteFileWhole(const std::filesystem::path& path,
-                           std::span<const std::uint8_t> bytes) {
-  std::filesystem::path partial = path;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  if (!error) return true;
-  std::filesystem::remove(partial, error);
-  return false;
-}
+FileContents ReadFileBytes(const std::filesystem::path& path,
+                           std::uint64_t limit);
 
-// Removes an earlier output before a tool writes its new one, so that a
-// refusal leaves none behind. A folder is never removed: writing over it
-// then fails, and the tool says it cannot write there.
-inline void RemoveOldOutput(const std::filesystem::path& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return;
-  std::filesystem::remove(path, ignored);
-}
+// Why a file name cannot be read from or written to, when the reason lies
+// in what stands there: a folder or something that is not a file. Nothing
+// when it is a file or nothing stands there.
+std::optional<std::string> NotAFileReason(const std::filesystem::path& path);
 
 }  // namespace burnlet

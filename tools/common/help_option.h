@@ -1,7 +1,8 @@
 // The two options every tool answers alike, given as its only argument:
-// --help (or -h) prints the usage text and --version the tool's name and the
-// release it belongs to, both to the standard output, and the tool ends
-// with success having read or written no file.
+// --help (or -h, or the word help, which is never taken for a file name)
+// prints the usage text and --version the tool's name and the release it
+// belongs to, both to the standard output, and the tool ends with success
+// having read or written no file.
 #pragma once
 
 #include <optional>
@@ -17,7 +18,7 @@ inline std::optional<int> AnswerHelpOrVersion(
     std::span<const std::string_view> args, std::string_view tool,
     std::string_view usage, std::ostream& out) {
   if (args.size() != 1) return std::nullopt;
-  if (args[0] == "--help" || args[0] == "-h") {
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     out << usage << '\n';
     return 0;
   }

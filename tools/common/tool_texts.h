@@ -8,6 +8,30 @@
 
 namespace burnlet::texts {
 
+// What every tool says about its command line and its files.
+inline constexpr std::string_view kUnknownOption =
+    "Unknown option {}: \"{} --help\" shows the usage.";
+inline constexpr std::string_view kUnknownCommand =
+    "Unknown command {}: \"{} --help\" shows the usage.";
+inline constexpr std::string_view kOptionTwice =
+    "{} is given twice: give each option once.";
+inline constexpr std::string_view kOptionWithoutValue =
+    "{} needs a value: \"{} --help\" shows the usage.";
+inline constexpr std::string_view kSameFile =
+    "The output {} is the same file as the input {}: an input is never "
+    "written over; give the output another name.";
+// Why a file could not be read or written, where the system gives no
+// reason of its own.
+inline constexpr std::string_view kReasonFolder = "it is a folder";
+inline constexpr std::string_view kReasonNotAFile = "it is not a file";
+inline constexpr std::string_view kReasonChangedWhileRead =
+    "it changed while it was read";
+inline constexpr std::string_view kReasonReadBack =
+    "the new file did not read back as it was written, so it was not put "
+    "in place";
+inline constexpr std::string_view kReasonNoTemporaryName =
+    "no free name for the new file was found beside it";
+
 // The build step's own messages (the firmware file and the values given).
 inline constexpr std::string_view kRefusePrefix = "Refused: ";
 inline constexpr std::string_view kRefuseFileTooLarge =
@@ -29,8 +53,15 @@ inline constexpr std::string_view kRefuseNotNumber =
     "{} \"{}\" is not a number: give it in decimal or as 0x followed by hex "
     "digits.";
 inline constexpr std::string_view kCannotReadFile =
-    "Cannot read the firmware file {}.";
-inline constexpr std::string_view kCannotWriteFile = "Cannot write {}.";
+    "Cannot read the firmware file {}: {}.";
+inline constexpr std::string_view kCannotWriteFile = "Cannot write {}: {}.";
+inline constexpr std::string_view kRefuseNumberTooLarge =
+    "{} \"{}\" is too large: no descriptor field holds a number above "
+    "0xFFFFFFFF.";
+inline constexpr std::string_view kRefusePackedHeaderPastFile =
+    "Packed entry {} starts at offset {}: its 48-byte header runs past the "
+    "end of the firmware file {}, which is {} bytes. The file is cut off or "
+    "damaged; the missing bytes would be read as zeros.";
 inline constexpr std::string_view kEmbedDone =
     "Checked {} for ModelName {}, Revision {}: nothing refused.";
 inline constexpr std::string_view kEmbedUsage =
@@ -47,7 +78,10 @@ inline constexpr std::string_view kEmbedUsage =
     "the descriptor to FILE for the build. Numbers are decimal or 0x hex; a\n"
     "value not given is the default build's.";
 inline constexpr std::string_view kCannotReadProgram =
-    "Cannot read the program file {}.";
+    "Cannot read the program file {}: {}.";
+inline constexpr std::string_view kProgramTooLarge =
+    "The program file {} is {} bytes: a built program is far smaller, and "
+    "no file above 67108864 (0x4000000) bytes is taken as one.";
 inline constexpr std::string_view kIntoNoSlot =
     "{} holds no firmware slot: nowhere in it is the marker \"[[[-->\" "
     "followed, 0x200000 bytes later, by a descriptor that passes the "
@@ -58,14 +92,12 @@ inline constexpr std::string_view kIntoSlotRefused =
 inline constexpr std::string_view kIntoSeveralSlots =
     "{} holds {} firmware slots (markers at file offsets {}): which one the "
     "program uses cannot be told, so none is replaced.";
-inline constexpr std::string_view kIntoSameFile =
-    "The output {} is the same file as {}: the input files are never "
-    "changed; give a new file as --out.";
-inline constexpr std::string_view kIntoReadBack =
-    "{} did not read back as it was written, so it was removed.";
 inline constexpr std::string_view kIntoDone =
     "Made {} from {}: it carries {} for ModelName {}, Revision {}, and "
     "passed the checks again as written.";
+inline constexpr std::string_view kDemoImageLength =
+    "LENGTH \"{}\" is refused: it must be a number from 0x1A0000 to "
+    "0x200000, in decimal or as 0x followed by hex digits.";
 inline constexpr std::string_view kDemoImageUsage =
     "Usage: burnlet-demo-image OUT [LENGTH]\n"
     "       burnlet-demo-image --help | --version\n"

@@ -21,10 +21,16 @@ namespace burnlet::demo {
 
 namespace {
 
+// The report's inputs are a program, a scenario, a record and flash dumps;
+// none comes near this.
+constexpr std::uint64_t kLargestInput = std::uint64_t{1} << 30;
+
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
-  auto bytes = ReadFileBytes(path);
-  if (!bytes) throw std::runtime_error("cannot read " + path.string());
-  return std::move(*bytes);
+  FileContents contents = ReadFileBytes(path, kLargestInput);
+  if (contents.outcome != FileContents::Outcome::kRead) {
+    throw std::runtime_error("cannot read " + path.string());
+  }
+  return std::move(contents.bytes);
 }
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -155,11 +161,40 @@ bool WriteFlash(const ScenarioDrive& drive, const CarriedFirmware& firmware,
 }
 
 const DriveActivity* ActivityAt(const RecordSummary& summary,
-                                const ScenarioDrive& drive) {
+                                std::uint8_t adapter, std::uint8_t target) {
   for (const DriveActivity& a : summary.drives) {
-    if (a.adapter == drive.adapter && a.target == drive.target) return &a;
+    if (a.adapter == adapter && a.target == target) return &a;
   }
   return nullptr;
+}
+
+bool InScenario(const std::vector<ScenarioDrive>& drives,
+                const DriveActivity& activity) {
+  return std::any_of(
+      drives.begin(), drives.end(), [&activity](const ScenarioDrive& d) {
+        return d.adapter == activity.adapter && d.target == activity.target;
+      });
+}
+
+// A record that sends requests to a drive the scenario does not have was
+// not made against this scenario, or the layer addressed something that is
+// no drive: either way nothing about that drive can be judged, and it is
+// told.
+int WriteDrivesNotInScenario(const std::vector<ScenarioDrive>& drives,
+                             const RecordSummary& summary, std::ostream& out) {
+  int count = 0;
+  for (const DriveActivity& activity : summary.drives) {
+    if (InScenario(drives, activity)) continue;
+    out << "  Adapter " << static_cast<int>(activity.adapter) << ", target "
+        << static_cast<int>(activity.target)
+        << ": NOT a drive of the scenario, yet the record holds requests to "
+           "it\n";
+    WriteCommands(activity, out);
+    WriteBlocks(activity, out);
+    WriteCommits(activity, out);
+    ++count;
+  }
+  return count;
 }
 
 void WriteOutcome(const ReportOutcome& outcome, std::ostream& out) {
@@ -170,6 +205,11 @@ void WriteOutcome(const ReportOutcome& outcome, std::ostream& out) {
     out << "; " << outcome.drivesOtherwise
         << (outcome.drivesOtherwise == 1 ? " drive was" : " drives were")
         << " written to and does NOT hold it";
+  }
+  if (outcome.drivesNotInScenario > 0) {
+    out << "; the record names " << outcome.drivesNotInScenario
+        << (outcome.drivesNotInScenario == 1 ? " drive" : " drives")
+        << " the scenario does NOT have";
   }
   out << ".\n";
 }
@@ -198,10 +238,12 @@ ReportOutcome WriteReport(const ReportInput& input, std::ostream& out) {
 
   ReportOutcome outcome;
   out << "What reached each drive (from the simulated layer's record):\n";
-  for (const ScenarioDrive& drive : DrivesOf(scenario)) {
+  const std::vector<ScenarioDrive> drives = DrivesOf(scenario);
+  for (const ScenarioDrive& drive : drives) {
     out << "  Adapter " << static_cast<int>(drive.adapter) << ", target "
         << static_cast<int>(drive.target) << ": " << drive.name << "\n";
-    const DriveActivity* activity = ActivityAt(summary, drive);
+    const DriveActivity* activity =
+        ActivityAt(summary, drive.adapter, drive.target);
     if (activity == nullptr) {
       out << "    Nothing reached it.\n";
       continue;
@@ -219,6 +261,7 @@ ReportOutcome WriteReport(const ReportInput& input, std::ostream& out) {
       ++outcome.drivesOtherwise;
     }
   }
+  outcome.drivesNotInScenario = WriteDrivesNotInScenario(drives, summary, out);
   WriteOutcome(outcome, out);
   return outcome;
 }

@@ -21,6 +21,8 @@ struct ReportOutcome {
   // Drives that were written to or committed whose flash does not hold the
   // image: what a real drive would be left with after such a run.
   int drivesOtherwise = 0;
+  // Drives the record sends requests to that the scenario does not have.
+  int drivesNotInScenario = 0;
 };
 
 // Writes the report. Throws std::runtime_error when an input cannot be read

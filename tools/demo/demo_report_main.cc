@@ -1,91 +1,101 @@
 // burnlet-demo-report: tells in plain words what a run on simulated drives
 // did to each drive, and whether their flash now holds the carried image.
-// With --check it also exits 1 unless at least one drive holds the image and
-// no drive that was written to holds anything else.
-#include <cstring>
+// With --check it also exits 1 unless at least one drive holds the image, no
+// drive that was written to holds anything else, and the record names no
+// drive the scenario lacks.
 #include <filesystem>
-#include <iostream>
-#include <map>
+#include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <variant>
 
+#include "command_line.h"
 #include "demo_report.h"
 #include "help_option.h"
+#include "tool_main.h"
+#include "tool_path.h"
 
+namespace burnlet::demo {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kTool = "burnlet-demo-report";
+constexpr std::string_view kUsage =
     "Usage: burnlet-demo-report --program EXE --scenario JSON --record JSONL\n"
     "                           --flash-dir DIR [--check]\n"
     "Reports what reached each drive of the scenario (from the simulated\n"
     "layer's record) and whether each drive's flash dump holds the image\n"
-    "that EXE carries. --check: exit 1 unless one drive or more holds it\n"
-    "and no drive that was written to holds anything else.\n"
+    "that EXE carries. --check: exit 1 unless one drive or more holds it,\n"
+    "no drive that was written to holds anything else, and the record\n"
+    "names no drive that the scenario lacks.\n"
     "       burnlet-demo-report --help | --version";
+
+constexpr std::string_view kFileOptions[] = {"--program", "--scenario",
+                                             "--record", "--flash-dir"};
+constexpr std::string_view kFlags[] = {"--check"};
 
 // The files must be files and the flash folder a folder: anything else is
 // refused by name, before a report is begun.
-bool PathsAreUsable(const std::map<std::string, std::string>& paths) {
+bool PathsAreUsable(const GivenOptions& given, std::ostream& err) {
   namespace fs = std::filesystem;
-  for (const auto& [option, path] : paths) {
+  for (const auto& [option, path] : given.values) {
     std::error_code error;
     const bool folder = option == "--flash-dir";
-    const bool usable = folder ? fs::is_directory(path, error)
-                               : fs::is_regular_file(path, error);
+    const bool usable = folder ? fs::is_directory(ToolPath(path), error)
+                               : fs::is_regular_file(ToolPath(path), error);
     if (!usable) {
-      std::cerr << "burnlet-demo-report: " << option << ' ' << path
-                << (folder ? " is not a folder\n" : " is not a file\n");
+      err << "burnlet-demo-report: " << option << ' ' << path
+          << (folder ? " is not a folder\n" : " is not a file\n");
       return false;
     }
   }
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (auto answered = burnlet::AnswerHelpOrVersion(args, "burnlet-demo-report",
-                                                   kUsage, std::cout)) {
+int RunDemoReport(std::span<const std::string_view> args, std::ostream& out,
+                  std::ostream& err) {
+  if (auto answered = AnswerHelpOrVersion(args, kTool, kUsage, out)) {
     return *answered;
   }
-  std::map<std::string, std::string> paths = {{"--program", ""},
-                                              {"--scenario", ""},
-                                              {"--record", ""},
-                                              {"--flash-dir", ""}};
-  bool check = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--check") == 0) {
-      check = true;
-    } else if (paths.count(argv[i]) != 0 && i + 1 < argc) {
-      paths[argv[i]] = argv[i + 1];
-      ++i;
-    } else {
-      std::cerr << kUsage << '\n';
-      return 2;
-    }
-  }
-  for (const auto& [option, path] : paths) {
-    if (path.empty()) {
-      std::cerr << kUsage << '\n';
-      return 2;
-    }
-  }
-  if (!PathsAreUsable(paths)) return 2;
-  try {
-    const auto outcome =
-        burnlet::demo::WriteReport({.program = paths["--program"],
-                                    .scenario = paths["--scenario"],
-                                    .record = paths["--record"],
-                                    .flashDir = paths["--flash-dir"]},
-                                   std::cout);
-    const bool good =
-        outcome.drivesHoldingImage > 0 && outcome.drivesOtherwise == 0;
-    return check && !good ? 1 : 0;
-  } catch (const std::runtime_error& error) {
-    std::cerr << "burnlet-demo-report: " << error.what() << "\n";
+  const auto parsed =
+      ParseOptions(args, kTool, {.withValue = kFileOptions, .flags = kFlags});
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    err << *error << '\n';
     return 2;
   }
+  const GivenOptions& given = std::get<GivenOptions>(parsed);
+  if (given.values.size() != std::size(kFileOptions)) {
+    err << kUsage << '\n';
+    return 2;
+  }
+  if (!PathsAreUsable(given, err)) return 2;
+  const auto path = [&given](std::string_view option) {
+    return ToolPath(given.values.at(option));
+  };
+  try {
+    const ReportOutcome outcome = WriteReport({.program = path("--program"),
+                                               .scenario = path("--scenario"),
+                                               .record = path("--record"),
+                                               .flashDir = path("--flash-dir")},
+                                              out);
+    const bool good = outcome.drivesHoldingImage > 0 &&
+                      outcome.drivesOtherwise == 0 &&
+                      outcome.drivesNotInScenario == 0;
+    return given.flags.count("--check") != 0 && !good ? 1 : 0;
+  } catch (const std::runtime_error& error) {
+    err << "burnlet-demo-report: " << error.what() << "\n";
+    return 2;
+  }
+}
+
+}  // namespace
+}  // namespace burnlet::demo
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
+int main(int argc, char** argv) {
+#endif
+  return burnlet::RunTool(argc, argv, burnlet::demo::RunDemoReport);
 }

@@ -1,54 +1,75 @@
 // burnlet-demo-image: writes the demo firmware image (see demo_image.h).
-#include <iostream>
+#include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <variant>
 
+#include "command_line.h"
 #include "demo_image.h"
-#include "descriptor_values.h"
-#include "file_bytes.h"
 #include "help_option.h"
 #include "image/firmware_check.h"
+#include "number_text.h"
+#include "tool_main.h"
+#include "tool_path.h"
 #include "tool_texts.h"
+#include "whole_file_writer.h"
 
+namespace burnlet {
 namespace {
 
-// The image length the command line asks for, or nothing when it is not
-// understood. An OUT that looks like an option is not taken as a file name.
-std::optional<std::size_t> RequestedLength(
-    const std::vector<std::string_view>& args) {
-  using namespace burnlet;
-  if (args.empty() || args.size() > 2 || args[0].empty() ||
-      args[0].front() == '-') {
+constexpr std::string_view kTool = "burnlet-demo-image";
+
+// The image length LENGTH asks for, if it is a number in range.
+std::optional<std::size_t> RequestedLength(std::string_view text) {
+  const auto parsed = ParseNumber(text);
+  const auto* length = std::get_if<std::uint64_t>(&parsed);
+  if (length == nullptr || *length < kDemoImageMinLength ||
+      *length > kDemoImageMaxLength) {
     return std::nullopt;
   }
-  if (args.size() == 1) return kDemoImageMinLength;
-  const auto parsed = ParseNumber(args[1]);
-  if (!parsed || *parsed < kDemoImageMinLength ||
-      *parsed > kDemoImageMaxLength) {
-    return std::nullopt;
-  }
-  return static_cast<std::size_t>(*parsed);
+  return static_cast<std::size_t>(*length);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  using namespace burnlet;
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (auto answered = AnswerHelpOrVersion(args, "burnlet-demo-image",
-                                          texts::kDemoImageUsage, std::cout)) {
+int RunDemoImage(std::span<const std::string_view> args, std::ostream& out,
+                 std::ostream& err) {
+  if (auto answered =
+          AnswerHelpOrVersion(args, kTool, texts::kDemoImageUsage, out)) {
     return *answered;
   }
-  const auto length = RequestedLength(args);
-  if (!length) {
-    std::cerr << texts::kDemoImageUsage << '\n';
+  if (args.empty() || args.size() > 2 || args[0].empty()) {
+    err << texts::kDemoImageUsage << '\n';
     return 2;
   }
-  const std::string out(args[0]);
-  if (!WriteFileWhole(out, MakeDemoImage(*length))) {
-    std::cerr << FillIn(texts::kCannotWriteFile, {out}) << '\n';
+  // An OUT that looks like an option is not taken for a file name.
+  if (args[0].front() == '-') {
+    err << UnknownOption(args[0], kTool) << '\n';
+    return 2;
+  }
+  std::size_t length = kDemoImageMinLength;
+  if (args.size() == 2) {
+    const auto requested = RequestedLength(args[1]);
+    if (!requested) {
+      err << FillIn(texts::kDemoImageLength, {args[1]}) << '\n';
+      return 2;
+    }
+    length = *requested;
+  }
+  const auto output = ToolPath(args[0]);
+  if (auto reason = WriteFileWhole(output, MakeDemoImage(length))) {
+    err << FillIn(texts::kCannotWriteFile, {PathText(output), *reason}) << '\n';
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace burnlet
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
+int main(int argc, char** argv) {
+#endif
+  return burnlet::RunTool(argc, argv, burnlet::RunDemoImage);
 }

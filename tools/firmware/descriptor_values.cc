@@ -7,7 +7,6 @@
 #include <string>
 
 #include "common/refusal_texts.h"
-#include "digit_value.h"
 #include "image/firmware_check.h"
 #include "tool_texts.h"
 
@@ -61,28 +60,7 @@ void PutBigEndian(std::span<std::uint8_t> bytes, std::size_t offset,
   }
 }
 
-std::optional<std::uint64_t> ParseDigits(std::string_view digits,
-                                         unsigned base) {
-  if (digits.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : digits) {
-    const std::optional<unsigned> value_of = DigitValue(c);
-    if (!value_of || *value_of >= base) return std::nullopt;
-    const unsigned digit = *value_of;
-    if (value > (UINT64_MAX - digit) / base) return std::nullopt;
-    value = value * base + digit;
-  }
-  return value;
-}
-
 }  // namespace
-
-std::optional<std::uint64_t> ParseNumber(std::string_view text) {
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    return ParseDigits(text.substr(2), 16);
-  }
-  return ParseDigits(text, 10);
-}
 
 std::optional<std::string> CheckDescriptorValues(const DescriptorValues& v) {
   if (FamilyOf(v.modelName) == ModelFamily::None) {

@@ -28,10 +28,6 @@ struct DescriptorValues {
   std::uint64_t timeoutSeconds = 60;
 };
 
-// A number given as decimal digits or as 0x and hex digits; nothing else
-// (no sign, no octal, no trailing text, nothing above 64 bits).
-std::optional<std::uint64_t> ParseNumber(std::string_view text);
-
 // The refusal for values that cannot make a descriptor: a model of no
 // family, a BlockSize out of range, a number too large for its field, a
 // revision that is not two letters and two digits.

@@ -3,18 +3,21 @@
 #include "embedder.h"
 
 #include <algorithm>
-#include <fstream>
 #include <ostream>
-#include <system_error>
 #include <variant>
 #include <vector>
 
+#include "embed_command_line.h"
 #include "file_bytes.h"
 #include "help_option.h"
 #include "image/firmware_check.h"
 #include "image/packed_check.h"
+#include "packed_file_check.h"
 #include "program_embedder.h"
+#include "same_file.h"
+#include "tool_path.h"
 #include "tool_texts.h"
+#include "whole_file_writer.h"
 
 namespace burnlet {
 namespace {
@@ -23,24 +26,23 @@ namespace fs = std::filesystem;
 
 // The image file read into a zero-filled slot, or why it could not be.
 struct LoadedImage {
-  std::vector<std::uint8_t> slot = std::vector<std::uint8_t>(kImageSlotSize);
+  std::vector<std::uint8_t> slot;
   std::uint64_t fileSize = 0;
 };
 
 std::variant<LoadedImage, std::string> LoadImage(const fs::path& file) {
-  std::error_code error;
-  LoadedImage image;
-  image.fileSize = fs::file_size(file, error);
-  if (error) return FillIn(texts::kCannotReadFile, {file.string()});
-  if (image.fileSize > kImageSlotSize) {
-    return FillIn(texts::kRefuseFileTooLarge,
-                  {file.string(), std::to_string(image.fileSize)});
+  FileContents contents = ReadFileBytes(file, kImageSlotSize);
+  switch (contents.outcome) {
+    case FileContents::Outcome::kTooLarge:
+      return FillIn(texts::kRefuseFileTooLarge,
+                    {PathText(file), std::to_string(contents.size)});
+    case FileContents::Outcome::kUnreadable:
+      return FillIn(texts::kCannotReadFile, {PathText(file), contents.reason});
+    case FileContents::Outcome::kRead:
+      break;
   }
-  std::ifstream in(file, std::ios::binary);
-  const auto size = static_cast<std::streamsize>(image.fileSize);
-  if (!in.read(reinterpret_cast<char*>(image.slot.data()), size)) {
-    return FillIn(texts::kCannotReadFile, {file.string()});
-  }
+  LoadedImage image{std::move(contents.bytes), contents.size};
+  image.slot.resize(kImageSlotSize, 0);
   return image;
 }
 
@@ -58,25 +60,19 @@ std::optional<std::string> CheckFileCoversUpload(
   if (image.fileSize < end) {
     return FillIn(
         texts::kRefuseFileTooShort,
-        {file.string(), std::to_string(image.fileSize), HexNumber(end)});
+        {PathText(file), std::to_string(image.fileSize), HexNumber(end)});
   }
   return std::nullopt;
 }
 
-// A packed image is unpacked from the slot: every entry's compressed data
-// must come from the file, not from the zero padding behind it, which would
-// unpack to something else (zeros pass the checksum).
-std::optional<std::string> CheckPackedInsideFile(const fs::path& file,
-                                                 const LoadedImage& image) {
-  const ImageSlotView slot(image.slot.data(), kImageSlotSize);
-  for (const PackedEntryExtent& entry : PackedEntryExtents(slot)) {
-    if (entry.end <= image.fileSize) continue;
-    return FillIn(texts::kRefusePackedDataPastFile,
-                  {std::to_string(entry.which), HexNumber(entry.packedSize),
-                   HexNumber(entry.dataOffset), file.string(),
-                   std::to_string(image.fileSize)});
-  }
-  return std::nullopt;
+// The refusals of the values themselves, before the image is looked at: an
+// all-zero slot passes every check of the image (its words add up to 0 and
+// family C's reference bytes are 0), so whatever is refused with it is
+// refused for the values.
+std::optional<std::string> CheckValuesAlone(
+    std::span<const std::uint8_t, kDescriptorSize> descriptor) {
+  static const std::vector<std::uint8_t> zeros(kImageSlotSize, 0);
+  return CheckFirmware(descriptor, ImageSlotView(zeros.data(), zeros.size()));
 }
 
 // Only whole blocks are uploaded: the bytes a region's last partial block
@@ -107,8 +103,8 @@ std::optional<std::string> WriteBlob(
   std::vector<std::uint8_t> blob(kImageMarker.begin(), kImageMarker.end());
   blob.insert(blob.end(), slot.begin(), slot.end());
   blob.insert(blob.end(), descriptor.begin(), descriptor.end());
-  if (!WriteFileWhole(output, blob)) {
-    return FillIn(texts::kCannotWriteFile, {output.string()});
+  if (auto reason = WriteFileWhole(output, blob)) {
+    return FillIn(texts::kCannotWriteFile, {PathText(output), *reason});
   }
   return std::nullopt;
 }
@@ -123,88 +119,38 @@ std::variant<PreparedFirmware, std::string> PrepareFirmware(
   if (auto* refusal = std::get_if<std::string>(&loaded)) return *refusal;
   auto& image = std::get<LoadedImage>(loaded);
   const ImageSlotView slot(image.slot.data(), kImageSlotSize);
+  // Before the shared checks, a file too short for what is uploaded or
+  // unpacked is best named as such: the zeros behind its end would fail
+  // the checksum, or unpack to something else.
   if (HasPackedSignature(slot)) {
-    // Before the shared checks: a cut-off entry is best named as such.
-    if (auto refusal = CheckPackedInsideFile(request.firmware, image)) {
+    if (auto refusal = CheckPackedInsideFile(image.slot, image.fileSize,
+                                             PathText(request.firmware))) {
       return *refusal;
     }
-  }
-  if (auto refusal = CheckFirmware(descriptor, slot)) return *refusal;
-  if (!HasPackedSignature(slot)) {
+  } else {
+    if (auto refusal = CheckValuesAlone(descriptor)) return *refusal;
     auto refusal = CheckFileCoversUpload(request.firmware, image, descriptor);
     if (refusal) return *refusal;
   }
+  if (auto refusal = CheckFirmware(descriptor, slot)) return *refusal;
   if (auto refusal = CheckWholeBlocksOfFile(image, descriptor)) {
     return *refusal;
   }
   return PreparedFirmware{std::move(image.slot), descriptor};
 }
 
-namespace {
+std::optional<std::string> CheckOutputIsNew(const EmbedRequest& request) {
+  if (request.output.empty()) return std::nullopt;
+  return OutputIsAnInput(request.output, {&request.firmware, &request.into});
+}
 
-std::optional<std::string> CheckAndWrite(const EmbedRequest& request) {
+std::optional<std::string> EmbedFirmware(const EmbedRequest& request) {
+  if (auto refusal = CheckOutputIsNew(request)) return refusal;
   auto prepared = PrepareFirmware(request);
   if (auto* refusal = std::get_if<std::string>(&prepared)) return *refusal;
   if (request.output.empty()) return std::nullopt;
   const auto& firmware = std::get<PreparedFirmware>(prepared);
   return WriteBlob(request.output, firmware.slot, firmware.descriptor);
-}
-
-// The command line: "--name value" pairs.
-struct Option {
-  std::string_view name;
-  std::uint64_t DescriptorValues::*number = nullptr;
-  std::string DescriptorValues::*text = nullptr;
-};
-
-constexpr Option kDescriptorOptions[] = {
-    {"--model", nullptr, &DescriptorValues::modelName},
-    {"--revision", nullptr, &DescriptorValues::revision},
-    {"--skip-brand-check", &DescriptorValues::skipBrandCheck},
-    {"--commit-mode", &DescriptorValues::commitMode},
-    {"--image-start", &DescriptorValues::imageStart},
-    {"--image-length", &DescriptorValues::imageLength},
-    {"--block-size", &DescriptorValues::blockSize},
-    {"--timeout-seconds", &DescriptorValues::timeoutSeconds},
-    {"--reserved25", &DescriptorValues::reserved25},
-    {"--reserved29", &DescriptorValues::reserved29},
-};
-
-// Sets one option; the error text when it cannot.
-std::optional<std::string> SetOption(EmbedRequest& request,
-                                     std::string_view name,
-                                     std::string_view value) {
-  if (name == "--firmware") {
-    request.firmware = fs::path(std::string(value));
-    return std::nullopt;
-  }
-  if (name == "--into") {
-    request.into = fs::path(std::string(value));
-    return std::nullopt;
-  }
-  if (name == "--out") {
-    request.output = fs::path(std::string(value));
-    return std::nullopt;
-  }
-  for (const Option& option : kDescriptorOptions) {
-    if (option.name != name) continue;
-    if (option.text != nullptr) {
-      request.values.*option.text = std::string(value);
-      return std::nullopt;
-    }
-    const auto number = ParseNumber(value);
-    if (!number) return FillIn(texts::kRefuseNotNumber, {name, value});
-    request.values.*option.number = *number;
-    return std::nullopt;
-  }
-  return std::string(texts::kEmbedUsage);
-}
-
-}  // namespace
-
-std::optional<std::string> EmbedFirmware(const EmbedRequest& request) {
-  if (!request.output.empty()) RemoveOldOutput(request.output);
-  return CheckAndWrite(request);
 }
 
 int RunEmbedder(std::span<const std::string_view> args, std::ostream& out,
@@ -213,29 +159,19 @@ int RunEmbedder(std::span<const std::string_view> args, std::ostream& out,
           AnswerHelpOrVersion(args, "burnlet-embed", texts::kEmbedUsage, out)) {
     return *answered;
   }
-  EmbedRequest request;
-  if (args.size() % 2 != 0) {
-    err << texts::kEmbedUsage << '\n';
+  const auto read = ReadEmbedCommandLine(args);
+  if (const auto* error = std::get_if<std::string>(&read)) {
+    err << *error << '\n';
     return 2;
   }
-  for (std::size_t i = 0; i < args.size(); i += 2) {
-    if (auto error = SetOption(request, args[i], args[i + 1])) {
-      err << *error << '\n';
-      return 2;
-    }
-  }
-  if (request.firmware.empty() ||
-      (!request.into.empty() && request.output.empty())) {
-    err << texts::kEmbedUsage << '\n';
-    return 2;
-  }
+  const EmbedRequest& request = std::get<EmbedRequest>(read);
   if (!request.into.empty()) return RunIntoProgram(request, out, err);
   if (auto refusal = EmbedFirmware(request)) {
     err << texts::kRefusePrefix << *refusal << '\n';
     return 1;
   }
   out << FillIn(texts::kEmbedDone,
-                {request.firmware.string(), request.values.modelName,
+                {PathText(request.firmware), request.values.modelName,
                  request.values.revision})
       << '\n';
   return 0;

@@ -46,9 +46,15 @@ struct PreparedFirmware {
 std::variant<PreparedFirmware, std::string> PrepareFirmware(
     const EmbedRequest& request);
 
+// The refusal when the output names the same file as an input (the firmware
+// file or the program file): an input is never written over.
+std::optional<std::string> CheckOutputIsNew(const EmbedRequest& request);
+
 // Nothing when the blob was written (or, with no output, would be); else the
-// refusal. A refused request leaves no output file behind, not even an old
-// one, so a refused build cannot link a blob from an earlier build.
+// refusal. The output is written whole or not at all, and a refusal touches
+// nothing at all: whatever stood at the output's name stays as it was. (The
+// build removes an earlier blob itself before it runs the step, so that a
+// refused build cannot link a blob from an earlier build.)
 std::optional<std::string> EmbedFirmware(const EmbedRequest& request);
 
 // The command line around EmbedFirmware (see the usage text). Returns the

@@ -1,11 +1,11 @@
 // burnlet-embed: the build step's command (see embedder.h).
-#include <iostream>
-#include <string_view>
-#include <vector>
-
 #include "embedder.h"
+#include "tool_main.h"
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  return burnlet::RunEmbedder(args, std::cout, std::cerr);
+#endif
+  return burnlet::RunTool(argc, argv, burnlet::RunEmbedder);
 }

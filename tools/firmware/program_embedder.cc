@@ -4,35 +4,39 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
-#include <system_error>
 #include <variant>
 #include <vector>
 
 #include "file_bytes.h"
 #include "firmware_slots.h"
 #include "image/firmware_check.h"
+#include "tool_path.h"
 #include "tool_texts.h"
+#include "whole_file_writer.h"
 
 namespace burnlet {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool SameFile(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error) && !error;
-}
+// A built program is about 2.5 MB; anything far larger is no program to
+// build from, and reading it whole could exhaust a 32-bit tool's memory.
+constexpr std::uint64_t kLargestProgram = 0x4000000;
 
-// The input is never written: the output may be neither the program file
-// nor the firmware file.
-std::optional<std::string> CheckOutputIsNew(const EmbedRequest& request) {
-  for (const fs::path* input : {&request.into, &request.firmware}) {
-    if (SameFile(request.output, *input)) {
-      return FillIn(texts::kIntoSameFile,
-                    {request.output.string(), input->string()});
-    }
+std::variant<std::vector<std::uint8_t>, std::string> LoadProgram(
+    const fs::path& program) {
+  FileContents contents = ReadFileBytes(program, kLargestProgram);
+  switch (contents.outcome) {
+    case FileContents::Outcome::kTooLarge:
+      return FillIn(texts::kProgramTooLarge,
+                    {PathText(program), std::to_string(contents.size)});
+    case FileContents::Outcome::kUnreadable:
+      return FillIn(texts::kCannotReadProgram,
+                    {PathText(program), contents.reason});
+    case FileContents::Outcome::kRead:
+      break;
   }
-  return std::nullopt;
+  return std::move(contents.bytes);
 }
 
 // The marker offset of the program's one slot, or the refusal.
@@ -42,9 +46,10 @@ std::variant<std::size_t, std::string> FindTheSlot(
   if (scan.markers.size() == 1) return scan.markers.front();
   if (scan.markers.empty()) {
     if (scan.refusal) {
-      return FillIn(texts::kIntoSlotRefused, {program.string(), *scan.refusal});
+      return FillIn(texts::kIntoSlotRefused,
+                    {PathText(program), *scan.refusal});
     }
-    return FillIn(texts::kIntoNoSlot, {program.string()});
+    return FillIn(texts::kIntoNoSlot, {PathText(program)});
   }
   std::string offsets;
   for (std::size_t marker : scan.markers) {
@@ -52,7 +57,7 @@ std::variant<std::size_t, std::string> FindTheSlot(
   }
   return FillIn(
       texts::kIntoSeveralSlots,
-      {program.string(), std::to_string(scan.markers.size()), offsets});
+      {PathText(program), std::to_string(scan.markers.size()), offsets});
 }
 
 // The program's bytes with the prepared slot and descriptor behind the
@@ -68,34 +73,30 @@ std::vector<std::uint8_t> Replaced(std::vector<std::uint8_t> program,
   return program;
 }
 
-// The written file must be the bytes meant, with its one slot where it was
-// and carrying the new firmware, which passes the check as the program's
-// start-up runs it.
-bool ReadsBackAsMade(const fs::path& output,
-                     const std::vector<std::uint8_t>& made,
-                     std::size_t marker) {
-  const auto written = ReadFileBytes(output);
-  if (!written || *written != made) return false;
-  const SlotScan scan = FindFirmwareSlots(*written);
+// The file as read back, already found to be the bytes meant, must hold
+// its one slot where it was, carrying firmware that passes the check as the
+// program's start-up runs it.
+bool HoldsTheSlotAt(std::span<const std::uint8_t> written, std::size_t marker) {
+  const SlotScan scan = FindFirmwareSlots(written);
   return scan.markers.size() == 1 && scan.markers.front() == marker;
 }
 
 std::optional<std::string> MakeProgram(const EmbedRequest& request) {
   auto prepared = PrepareFirmware(request);
   if (auto* refusal = std::get_if<std::string>(&prepared)) return *refusal;
-  auto program = ReadFileBytes(request.into);
-  if (!program)
-    return FillIn(texts::kCannotReadProgram, {request.into.string()});
-  const auto slot = FindTheSlot(request.into, *program);
+  auto program = LoadProgram(request.into);
+  if (auto* refusal = std::get_if<std::string>(&program)) return *refusal;
+  auto& bytes = std::get<std::vector<std::uint8_t>>(program);
+  const auto slot = FindTheSlot(request.into, bytes);
   if (auto* refusal = std::get_if<std::string>(&slot)) return *refusal;
   const std::size_t marker = std::get<std::size_t>(slot);
-  const auto made = Replaced(std::move(*program), marker,
-                             std::get<PreparedFirmware>(prepared));
-  if (!WriteFileWhole(request.output, made)) {
-    return FillIn(texts::kCannotWriteFile, {request.output.string()});
-  }
-  if (!ReadsBackAsMade(request.output, made, marker)) {
-    return FillIn(texts::kIntoReadBack, {request.output.string()});
+  const auto made =
+      Replaced(std::move(bytes), marker, std::get<PreparedFirmware>(prepared));
+  const auto check = [marker](std::span<const std::uint8_t> written) {
+    return HoldsTheSlotAt(written, marker);
+  };
+  if (auto reason = WriteFileWhole(request.output, made, check)) {
+    return FillIn(texts::kCannotWriteFile, {PathText(request.output), *reason});
   }
   return std::nullopt;
 }
@@ -104,12 +105,7 @@ std::optional<std::string> MakeProgram(const EmbedRequest& request) {
 
 std::optional<std::string> EmbedIntoProgram(const EmbedRequest& request) {
   if (auto refusal = CheckOutputIsNew(request)) return refusal;
-  // As with a blob: a refused request leaves no output, not even an old
-  // one that could be taken for the new program.
-  RemoveOldOutput(request.output);
-  auto refusal = MakeProgram(request);
-  if (refusal) RemoveOldOutput(request.output);
-  return refusal;
+  return MakeProgram(request);
 }
 
 int RunIntoProgram(const EmbedRequest& request, std::ostream& out,
@@ -119,8 +115,8 @@ int RunIntoProgram(const EmbedRequest& request, std::ostream& out,
     return 1;
   }
   out << FillIn(texts::kIntoDone,
-                {request.output.string(), request.into.string(),
-                 request.firmware.string(), request.values.modelName,
+                {PathText(request.output), PathText(request.into),
+                 PathText(request.firmware), request.values.modelName,
                  request.values.revision})
       << '\n';
   return 0;

@@ -15,7 +15,8 @@ namespace burnlet {
 
 // Nothing when request.output now holds the new program (request.into names
 // the program file, request.firmware and request.values what it is to carry);
-// otherwise the refusal, and no output file is left behind.
+// otherwise the refusal, and whatever stood at request.output is as it was.
+// The new file is read back and checked before it is put in place.
 std::optional<std::string> EmbedIntoProgram(const EmbedRequest& request);
 
 // The command's answer for --into: the refusal on err (exit code 1) or what

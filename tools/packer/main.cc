@@ -1,11 +1,11 @@
 // burnlet-pack: makes, lists and unpacks packed firmware images.
-#include <iostream>
-#include <string_view>
-#include <vector>
-
 #include "pack_command.h"
+#include "tool_main.h"
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  return burnlet::pack::RunPacker(args, std::cout, std::cerr);
+#endif
+  return burnlet::RunTool(argc, argv, burnlet::pack::RunPacker);
 }
