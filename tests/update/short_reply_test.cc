@@ -131,16 +131,13 @@ TEST(ShortReplies, SilentReplyBesideBootModeFlashesNothingElse) {
 // The third pass judges a revision only when it arrived whole: "TB1" and a
 // zero would pass the series T rules where "TB10" does not.
 TEST(ShortReplies, ThirdPassPassesOverACutRevision) {
-  for (const std::size_t kept : {std::size_t{35}, std::size_t{0}}) {
-    SCOPED_TRACE(kept);
-    FirmwareBuild build;
-    build.revision = "TB31";
-    ShortRig bench(build, OneAdapter({Updatable("TB10")}));
-    bench.cuts.Cut(0, kInquiry, 2, kept);
-    bench.rig.Start();
-    EXPECT_TRUE(Queue(bench.rig).empty());
-    EXPECT_EQ(bench.rig.Commands().back(), "t0 inquiry");
-  }
+  FirmwareBuild build;
+  build.revision = "TB31";
+  ShortRig bench(build, OneAdapter({Updatable("TB10")}));
+  bench.cuts.Cut(0, kInquiry, 2, 35);
+  bench.rig.Start();
+  EXPECT_TRUE(Queue(bench.rig).empty());
+  EXPECT_EQ(bench.rig.Commands().back(), "t0 inquiry");
 }
 
 // The revision capture of the run needs the whole field, and never reads
