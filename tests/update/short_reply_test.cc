@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/texts.h"
@@ -55,6 +57,21 @@ sim::DriveConfig OtherMaker(const std::string& revision = "1.02") {
 sim::DriveConfig WithId(sim::DriveConfig drive, const HardwareId& id) {
   drive.SetHardwareId(id[0], id[1], id[2]);
   return drive;
+}
+
+// A packed slot of two entries: MainImage(1), numbered 33, for the first id
+// and MainImage(2), numbered 45, for the second. Packing is slow; each pair
+// is packed once.
+const std::vector<std::uint8_t>& TwoEntrySlot(const HardwareId& first,
+                                              const HardwareId& second) {
+  static std::map<std::pair<HardwareId, HardwareId>, std::vector<std::uint8_t>>
+      made;
+  const auto [at, fresh] = made.try_emplace({first, second});
+  if (fresh) {
+    at->second = MakePackedSlot({{first, {'3', '3'}, MainImage(1), {}, 0},
+                                 {second, {'4', '5'}, MainImage(2), {}, 0}});
+  }
+  return at->second;
 }
 
 bool Untouched(const sim::VirtualDrive& drive) {
@@ -247,9 +264,7 @@ TEST(ShortReplies, PackedScanTakesOnlyAnIdThatArrived) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto slot =
-        MakePackedSlot({{kIdOne, {'3', '3'}, MainImage(1), {}, 0},
-                        {c.secondId, {'4', '5'}, MainImage(2), {}, 0}});
+    const auto& slot = TwoEntrySlot(kIdOne, c.secondId);
     ShortRig bench({},
                    OneAdapter({WithId(Updatable(), kIdOne),
                                WithId(Updatable(), c.secondId)}),
@@ -268,13 +283,10 @@ TEST(ShortReplies, PackedScanTakesOnlyAnIdThatArrived) {
 // The case that flashed a drive with the other variant: its reads bring no
 // data in the scan and in the run. It is passed over and never written.
 TEST(ShortReplies, PackedDriveWithoutItsIdIsNotFlashed) {
-  const auto variants =
-      std::vector<PackedVariant>{{kIdOne, {'3', '3'}, MainImage(1), {}, 0},
-                                 {kIdTwo, {'4', '5'}, MainImage(2), {}, 0}};
   ShortRig bench(
       {},
       OneAdapter({WithId(Updatable(), kIdOne), WithId(Updatable(), kIdTwo)}),
-      MakePackedSlot(variants));
+      TwoEntrySlot(kIdOne, kIdTwo));
   bench.cuts.Cut(1, kVendorRead, 1, 0, true);
   bench.rig.window.Answer(std::string(texts::kRestartQuestion), kIdNo);
   bench.rig.StartAndUpdate();
@@ -290,26 +302,28 @@ TEST(ShortReplies, PackedDriveWithoutItsIdIsNotFlashed) {
 TEST(ShortReplies, UploadTakesOnlyAnIdThatArrived) {
   struct Case {
     const char* name;
-    std::vector<PackedVariant> variants;
+    // The ids of the slot's two entries.
+    HardwareId first;
+    HardwareId second;
     std::vector<sim::DriveConfig> drives;
     std::vector<std::uint8_t> order;
   };
   const HardwareId zeros = {0, 0, 0};
   const std::vector<Case> cases = {
       {"another drive's id left behind",
-       {{kIdOne, {'3', '3'}, MainImage(1), {}, 0},
-        {kIdTwo, {'4', '5'}, MainImage(2), {}, 0}},
+       kIdOne,
+       kIdTwo,
        {WithId(Updatable("BOOT"), kIdOne), WithId(Updatable("BOOT"), kIdTwo)},
        {0, 1}},
       {"an entry keyed 000000",
-       {{zeros, {'3', '3'}, MainImage(1), {}, 0},
-        {kIdOne, {'4', '5'}, MainImage(2), {}, 0}},
+       zeros,
+       kIdOne,
        {WithId(Updatable("BOOT"), kIdOne), WithId(Updatable("BOOT"), kIdTwo)},
        {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ShortRig bench({}, OneAdapter(c.drives), MakePackedSlot(c.variants));
+    ShortRig bench({}, OneAdapter(c.drives), TwoEntrySlot(c.first, c.second));
     bench.cuts.Cut(1, kVendorRead, 1, 0, true);
     bench.rig.RunScanOnly();
     ASSERT_EQ(Queue(bench.rig), (std::vector<int>{0, 1}));
