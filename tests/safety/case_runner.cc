@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "build_step.h"
 #include "firmware_files.h"
 #include "time_bound.h"
 
@@ -78,15 +79,22 @@ std::vector<std::string> RequestLines(const RunFacts& facts) {
 CaseBench::CaseBench(const SafetyCase& c)
     : case_(c),
       file_(FirmwareFile(c.firmware)),
-      build_(DescriptorOf(c.build), *file_),
-      rig_(c.build, c.scenario, SlotOf(*file_)),
-      witness_(rig_, BoundsFor(build_, DriveCount(c.scenario))) {
-  witness_.UseAnswers(c.answers);
+      build_(DescriptorOf(c.build), *file_) {
+  if (c.buildStep) refusal_ = BuildStepRefusal(c.build, *file_);
+  if (refusal_) return;
+  rig_.emplace(c.build, c.scenario, SlotOf(*file_));
+  witness_.emplace(*rig_, BoundsFor(build_, DriveCount(c.scenario)));
+  witness_->UseAnswers(c.answers);
+  witness_->UseCloses(c.closes);
 }
 
 const RunFacts& CaseBench::Run() {
-  PlayUser(rig_, witness_);
-  facts_ = witness_.Facts(case_.scenario);
+  if (refusal_) {
+    facts_.buildRefusal = refusal_;
+    return facts_;
+  }
+  PlayUser(*rig_, *witness_);
+  facts_ = witness_->Facts(case_.scenario);
   return facts_;
 }
 
@@ -94,7 +102,7 @@ CaseResult RunSafetyCase(const SafetyCase& c) {
   CaseBench bench(c);
   const RunFacts& facts = bench.Run();
   return {Judge(bench.Build(), facts), facts.boxes, RequestLines(facts),
-          facts.endTime};
+          facts.endTime, facts.buildRefusal};
 }
 
 nlohmann::ordered_json ViolationJson(const SafetyCase& c,
@@ -116,6 +124,7 @@ nlohmann::ordered_json ViolationJson(const SafetyCase& c,
   }
   j["boxes"] = boxes;
   j["requests"] = result.requests;
+  if (result.buildRefusal) j["build_refusal"] = *result.buildRefusal;
   return j;
 }
 

@@ -10,12 +10,14 @@ namespace {
 using namespace std::chrono_literals;
 
 // Requests of the start-up scan per drive: INQUIRY, probe, and in the third
-// pass INQUIRY, probe and vendor read.
-constexpr std::size_t kScanRequestsPerDrive = 5;
+// pass INQUIRY, probe and vendor read (twice when a zero id byte 126 leaves
+// open whether the id arrived).
+constexpr std::size_t kScanRequestsPerDrive = 6;
 // Requests of a drive's step on the window's thread besides its blocks: the
-// brand INQUIRY, the revision INQUIRY, stop, TEST UNIT READY, eject, vendor
-// read, and up to four INQUIRYs after the update.
-constexpr std::size_t kStepWindowRequests = 10;
+// brand INQUIRY, the revision INQUIRY, stop, TEST UNIT READY, eject, the
+// vendor read (twice, as in the scan), and up to four INQUIRYs after the
+// update.
+constexpr std::size_t kStepWindowRequests = 11;
 // The INQUIRY that verifies a failed commit runs on the worker thread.
 constexpr std::size_t kVerifications = 1;
 // The TEST UNIT READY poll after a commit: about two minutes, with room for
