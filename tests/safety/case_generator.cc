@@ -426,8 +426,11 @@ OutsideClose DrawClose(Draws& d, const FirmwareBuild& b,
   const std::uint32_t r = d.Below(100);
   const auto scan = static_cast<std::uint32_t>(6 * drives.size() + 2);
   if (r < 60) {
+    // In the scan, or in the run (where the first drives' steps lie).
     close.requests =
-        1 + d.Below(r < 20 ? scan : RunRequests(b, f, drives) + scan);
+        r < 15
+            ? 1 + d.Below(scan)
+            : scan + 1 + d.Below(std::max(1u, RunRequests(b, f, drives) / 2));
     label += ", a close from outside after " + std::to_string(close.requests) +
              " requests";
   } else if (r < 88) {
@@ -514,7 +517,7 @@ SafetyCase DrawCase(std::uint64_t seed) {
         DrawShortReply(d, c.build, c.firmware, drives[target], what));
     label += ", t" + std::to_string(target) + ": " + what;
   }
-  if (d.Chance(14)) {
+  if (d.Chance(20)) {
     c.closes.push_back(DrawClose(d, c.build, c.firmware, drives, label));
   }
   c.scenario = OneAdapter(std::move(drives));

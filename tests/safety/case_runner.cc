@@ -1,6 +1,7 @@
 // One generated case on the test bench, watched and judged.
 #include "case_runner.h"
 
+#include <algorithm>
 #include <set>
 
 #include "build_step.h"
@@ -74,6 +75,26 @@ std::vector<std::string> RequestLines(const RunFacts& facts) {
   return Folded(lines);
 }
 
+CaseMix MixOf(const RunFacts& facts) {
+  CaseMix mix;
+  for (const auto& r : facts.records) {
+    const bool dataIn = (r.flags & 0x18) == 0x08;
+    if (r.kind == sim::RequestKind::Execute && dataIn && r.status == 0x01 &&
+        r.dataIn < r.length) {
+      ++mix.shortReplies;
+    }
+  }
+  mix.closes = static_cast<int>(facts.closes.size());
+  for (const auto& close : facts.closes) mix.closesDuringRun += close.duringRun;
+  for (const auto& box : facts.boxes) {
+    const bool question = std::any_of(
+        QuestionNames().begin(), QuestionNames().end(),
+        [&](const auto& named) { return named.second == box.text; });
+    if (question && box.answer != 6 && box.answer != 7) ++mix.failedBoxes;
+  }
+  return mix;
+}
+
 }  // namespace
 
 CaseBench::CaseBench(const SafetyCase& c)
@@ -101,8 +122,9 @@ const RunFacts& CaseBench::Run() {
 CaseResult RunSafetyCase(const SafetyCase& c) {
   CaseBench bench(c);
   const RunFacts& facts = bench.Run();
-  return {Judge(bench.Build(), facts), facts.boxes, RequestLines(facts),
-          facts.endTime, facts.buildRefusal};
+  return {Judge(bench.Build(), facts), facts.boxes,
+          RequestLines(facts),         facts.endTime,
+          facts.buildRefusal,          MixOf(facts)};
 }
 
 nlohmann::ordered_json ViolationJson(const SafetyCase& c,

@@ -42,6 +42,17 @@ class CaseBench {
   RunFacts facts_;
 };
 
+// What of the harder situations a run met, for the count of the mix.
+struct CaseMix {
+  // Replies that came with good status and fewer bytes than asked.
+  int shortReplies = 0;
+  // Closes from outside that came, and how many of them during the run.
+  int closes = 0;
+  int closesDuringRun = 0;
+  // Yes/No questions whose box returned neither Yes nor No.
+  int failedBoxes = 0;
+};
+
 struct CaseResult {
   std::vector<Finding> findings;
   // The boxes as they were shown and answered.
@@ -52,6 +63,7 @@ struct CaseResult {
   sim::TimePoint took{0};
   // The build step's refusal, when it made no program.
   std::optional<std::string> buildRefusal;
+  CaseMix mix;
 };
 
 CaseResult RunSafetyCase(const SafetyCase& safetyCase);
