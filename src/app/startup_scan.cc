@@ -10,6 +10,7 @@
 #include "app/revision_rules.h"
 #include "aspi/discovery.h"
 #include "commands/commands.h"
+#include "commands/hardware_id_read.h"
 #include "commands/replies.h"
 #include "common/texts.h"
 
@@ -92,7 +93,11 @@ class StartupScan {
         window_.AddDriveItem(texts::kSilentDriveItem);
         continue;
       }
-      window_.AddDriveItem(DriveItemText(Buffer()));
+      // What of the item arrived; a reply that brought none of it shows the
+      // placeholder too. The marker test reads only bytes this drive sent:
+      // the transport cleared the rest.
+      const std::string text = DriveItemText(Buffer());
+      window_.AddDriveItem(text.empty() ? texts::kSilentDriveItem : text);
       if (ShowsMarker()) {
         scan_.BootModeFound = 1;
         scan_.ShowedMarker[d] = true;
@@ -159,9 +164,12 @@ class StartupScan {
 
   // False when the scan stops at this drive.
   bool ExamineDrive(std::uint8_t d) {
-    // A drive that does not answer is passed over rather than judged on the
-    // revision another drive reported.
-    if (!CmdInquiry(transport_, kInquiryLength)) return true;
+    // A drive that does not answer, or answers without its whole revision,
+    // is passed over rather than judged on a revision it did not report.
+    if (!CmdInquiry(transport_, kInquiryLength) ||
+        !InquiryRevisionArrived(Buffer())) {
+      return true;
+    }
     CaptureDriveRevision();
     if (scan_.DriveRevLetters[0] != scan_.ImageRevLetters[0]) return true;
     if (!CmdVendorProbe(transport_, 0)) {
@@ -169,13 +177,10 @@ class StartupScan {
       window_.ShowMessage(texts::kNoVendorCommand, std::nullopt, kMbOk);
       return false;
     }
-    const bool idRead = ReadHardwareId();
+    if (scan_.PackedMode == kPackedModePacked) return QueuePackedIfIdRead(d);
+    // A raw build sends the read and uses nothing of its reply.
+    CmdVendorRead(transport_, kHardwareIdSelector);
     if (Closed()) return false;
-    if (scan_.PackedMode == kPackedModePacked) {
-      // A drive that does not tell its id is passed over rather than given
-      // the entry of whatever id the buffer still holds.
-      return idRead ? QueuePacked(d) : true;
-    }
     QueueRaw(d);
     return true;
   }
@@ -186,12 +191,16 @@ class StartupScan {
     scan_.DriveRevNumber = RevisionNumber(revision[2], revision[3]);
   }
 
-  // False when the read fails: the buffer then holds an earlier reply (the
-  // drive before, or none), so HardwareId is left as it was.
-  bool ReadHardwareId() {
-    if (!CmdVendorRead(transport_, kHardwareIdSelector)) return false;
-    scan_.HardwareId = HardwareIdInReply(Buffer());
-    return true;
+  // A drive whose read fails, or whose id does not arrive, is passed over:
+  // no entry is chosen for an id it did not send.
+  bool QueuePackedIfIdRead(std::uint8_t d) {
+    const auto id = ReadHardwareId(transport_, [this] {
+      return CmdVendorRead(transport_, kHardwareIdSelector);
+    });
+    if (Closed()) return false;
+    if (!id) return true;
+    scan_.HardwareId = *id;
+    return QueuePacked(d);
   }
 
   // Each queued drive keeps the entry chosen for its own id: the update

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "common/texts.h"
 
@@ -98,13 +99,22 @@ bool Transport::SetAspiTimeout(std::uint32_t seconds) {
 bool Transport::ExecuteCommand() {
   CommandErrorFlag = 0;
   senseFromLastRequest_ = false;
+  const std::uint8_t fill = std::exchange(dataInFill_, 0);
   // Never reach a released library, an undefined drive, or memory past
   // the end of CommandBuffer.
   if (entryPoints_.SendASPI32Command == nullptr || !addressed_ ||
       Request().bufferLength > kCommandBufferSize) {
     return false;
   }
+  ClearDataIn(fill);
   return longCommandFlag_ != 0 ? ExecuteOnWorker() : ExecuteOnWindowThread();
+}
+
+void Transport::ClearDataIn(std::uint8_t fill) {
+  // Never for data out: the block to be sent is already in the buffer.
+  const AspiRequest& request = Request();
+  if ((request.flags & (kFlagsDataIn | kFlagsDataOut)) != kFlagsDataIn) return;
+  std::fill_n(pair_->buffer.begin(), request.bufferLength, fill);
 }
 
 bool Transport::ExecuteOnWindowThread() {

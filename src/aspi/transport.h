@@ -64,8 +64,16 @@ class Transport {
   // without reaching the layer when the library is released, the request
   // is unaddressed or its transfer length exceeds CommandBuffer. False, too,
   // for a request given up on past its bound; the next request then gets a
-  // fresh block and buffer.
+  // fresh block and buffer. A data-in request first clears its data area
+  // (its transfer length from the start of CommandBuffer), on either path:
+  // a drive or bridge may complete it with fewer bytes than asked, and the
+  // bytes that did not arrive then read as zero, never as what an earlier
+  // request left there. A data-out request sends the buffer as it stands.
   bool ExecuteCommand();
+  // The next request's data area, if it is a data-in request, is filled
+  // with fill instead of zeros; the request after it is cleared again. For
+  // a caller that must tell a zero the drive sent from a byte it did not.
+  void FillNextDataIn(std::uint8_t fill) { dataInFill_ = fill; }
   // Sets the ASPI time-out of the drive the request addresses.
   bool SetAspiTimeout(std::uint32_t seconds);
   // The worker thread's body: sends the request and waits for its end, at
@@ -105,6 +113,8 @@ class Transport {
   std::uint8_t CommandErrorFlag = 0;
 
  private:
+  // Fills the data area of a data-in request with fill.
+  void ClearDataIn(std::uint8_t fill);
   bool ExecuteOnWindowThread();
   bool ExecuteOnWorker();
   void StepProgress();
@@ -123,6 +133,7 @@ class Transport {
   const DriveList& drives_;
   std::uint32_t timeoutSeconds_ = 0;
   std::uint8_t longCommandFlag_ = 0;
+  std::uint8_t dataInFill_ = 0;
   AspiEntryPoints entryPoints_;
   std::unique_ptr<RequestPair> pair_ = std::make_unique<RequestPair>();
   std::vector<std::unique_ptr<RequestPair>> abandoned_;

@@ -90,6 +90,15 @@ std::uint64_t WholeBlocksEnd(const ImageRegion& region,
   return region.begin + WholeBlocks(length, blockSize) * blockSize;
 }
 
+// Family C's second region, [0x1B0000, ImageLength), when CommitMode selects
+// it. It lies past the image the checksum protects, and the descriptor says
+// exactly where it ends: every byte of it is meant for the drive.
+bool IsSecondRegion(const FirmwareDescriptor& d, const ImageRegion& region) {
+  return FamilyOf(d.ModelName()) == ModelFamily::C &&
+         SelectsSecondRegion(d.CommitMode()) &&
+         region.begin == kSecondRegionStart;
+}
+
 std::optional<std::string> CheckTimeout(FirmwareDescriptor& d) {
   d.ConvertTimeout();
   if (d.TimeoutSeconds() == 0) return std::string(texts::kRefuseTimeout);
@@ -125,7 +134,8 @@ std::optional<std::string> CheckWholeBlocks(const FirmwareDescriptor& d,
                                             std::uint64_t imageEnd) {
   for (const ImageRegion& region : DeclaredRegions(d)) {
     const std::uint64_t sent = WholeBlocksEnd(region, d.BlockSize());
-    const std::uint64_t held = std::min(region.end, imageEnd);
+    const std::uint64_t held =
+        IsSecondRegion(d, region) ? region.end : std::min(region.end, imageEnd);
     if (sent >= held) continue;
     return FillIn(texts::kRefusePartialBlock,
                   {HexNumber(d.BlockSize()), HexNumber(region.begin),

@@ -3,12 +3,12 @@
 // family (the update would upload nothing and still report success), no time
 // for the commit, an uploaded region outside the image slot, whole blocks
 // that leave part of the image unsent, a family C second region that does
-// not exist, a family C image its reference checks would stop half-way, a
-// packed image for a model that would flash it still packed, a packed entry
-// that would not unpack to an image passing the checksum, and a raw image
-// that fails the checksum. The build step refuses such a
-// build; the program runs the same checks at start-up against a tampered
-// program file.
+// not exist or is not whole blocks, a family C image its reference checks
+// would stop half-way, a packed image for a model that would flash it still
+// packed, a packed entry that would not unpack to an image passing the
+// checksum, and a raw image that fails the checksum. The build step refuses
+// such a build; the program runs the same checks at start-up against a
+// tampered program file.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +50,8 @@ std::vector<ImageRegion> UploadedRegions(const FirmwareDescriptor& descriptor);
 // The refusal, if any, of a region whose whole blocks stop short of its end
 // while the bytes left out hold part of the image, which ends at imageEnd.
 // The start-up check gives the end of the image the checksum protects; the
-// build step the end of the firmware file.
+// build step the end of the firmware file. Family C's second region must be
+// whole blocks whatever imageEnd is.
 std::optional<std::string> CheckWholeBlocks(const FirmwareDescriptor& d,
                                             std::uint64_t imageEnd);
 

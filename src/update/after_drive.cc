@@ -3,6 +3,7 @@
 
 #include "commands/replies.h"
 #include "common/texts.h"
+#include "update/revision_inquiry.h"
 
 namespace burnlet {
 
@@ -33,15 +34,16 @@ void RefreshDriveItem(RunContext& run) {
   run.window.FocusDriveList();
 }
 
-// The drive answers INQUIRY again; a late answer leaves its item as it was.
+// The drive answers INQUIRY again, with its whole revision; a late answer
+// leaves its item as it was.
 bool ConfirmDriveAnswers(RunContext& run) {
-  if (run.Inquiry()) {
+  if (InquiryWithRevision(run)) {
     RefreshDriveItem(run);
     return true;
   }
   if (!run.Pump(kRetryWait)) return false;
   for (int retry = 0; retry < kInquiryRetries; ++retry) {
-    if (run.Inquiry()) return true;
+    if (InquiryWithRevision(run)) return true;
   }
   if (run.state.Ended()) return false;
   run.EndRun(texts::kFlashMayError, std::nullopt, kMbOk, SystemMenu::PutBack);

@@ -2,6 +2,7 @@
 #include "update/commit.h"
 
 #include "commands/replies.h"
+#include "update/revision_inquiry.h"
 
 namespace burnlet {
 
@@ -35,7 +36,7 @@ bool CommitWithVerification(RunContext& run, std::string_view familyError,
   } else {
     run.state.host.Sleep(kVerifyWait);
   }
-  if (run.Inquiry() && RevisionProvesFlash(run)) return true;
+  if (InquiryWithRevision(run) && RevisionProvesFlash(run)) return true;
   if (run.state.Ended()) return false;
   run.EndRunClosingWindow(familyError);
   return false;

@@ -3,6 +3,7 @@
 
 #include "commands/replies.h"
 #include "common/texts.h"
+#include "update/revision_inquiry.h"
 
 namespace burnlet {
 
@@ -40,9 +41,10 @@ bool CheckBrand(RunContext& run) {
 }
 
 // Sets the drive's revision letters, its number and the revision it had
-// before the upload. False when the drive did not answer.
+// before the upload. False when the drive did not answer with its whole
+// revision.
 bool CaptureRevision(RunContext& run) {
-  if (!run.Inquiry()) return false;
+  if (!InquiryWithRevision(run)) return false;
   const std::array<char, 4> revision = InquiryRevision(run.Buffer());
   run.state.scan.DriveRevLetters = {revision[0], revision[1]};
   run.DriveRevNumber = RevisionNumber(revision[2], revision[3]);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "commands/replies.h"
+#include "commands/hardware_id_read.h"
 #include "common/texts.h"
 #include "image/firmware_check.h"
 #include "image/packed_decoder.h"
@@ -22,13 +22,15 @@ bool UploadFamilyA(RunContext& run) {
 }
 
 // Reads the drive's hardware id and selects the entry for it: 1 or 2, or 0
-// when no entry is, and when the read fails: the buffer then still holds an
-// earlier reply (another drive's, or an uploaded block), and an entry chosen
-// by it could be another drive's firmware.
+// when no entry is, and when the read fails or the id does not arrive: an
+// entry chosen by bytes the drive did not send could be another drive's
+// firmware.
 std::uint8_t SelectEntryForDrive(RunContext& run) {
   ProgramState& state = run.state;
-  if (!run.VendorRead()) return 0;
-  state.scan.HardwareId = HardwareIdInReply(run.Buffer());
+  const auto id =
+      ReadHardwareId(state.transport, [&run] { return run.VendorRead(); });
+  if (!id) return 0;
+  state.scan.HardwareId = *id;
   return SelectPackedEntryFor(state.slot, state.packedSelection,
                               state.scan.HardwareId);
 }

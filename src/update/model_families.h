@@ -14,8 +14,8 @@ bool UploadForFamily(RunContext& run);
 
 // Family B in a packed build: reads the drive's hardware id, selects its
 // entry, decodes it into DecodedImage and tests the result. False when the
-// run ended (no entry for the drive, a drive whose read failed and so told
-// no id, or an image that is not sound).
+// run ended (no entry for the drive, a drive whose read failed or whose id
+// did not arrive, or an image that is not sound).
 bool DecodeForDrive(RunContext& run);
 
 }  // namespace burnlet

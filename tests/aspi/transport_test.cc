@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 #include "commands/commands.h"
 #include "common/texts.h"
+#include "short_replies.h"
 #include "transport_rig.h"
 
 namespace burnlet::testing {
@@ -499,6 +501,91 @@ TEST(TransportTest, TellsFreshSenseFromLeftovers) {
   EXPECT_FALSE(CmdTestUnitReady(rig.transport));  // error, no sense bytes
   EXPECT_FALSE(rig.transport.SenseFromLastRequest());
   EXPECT_EQ(rig.transport.SenseData(), notReady);
+}
+
+// --- The data area of a reply ---------------------------------------------
+
+// Drive 0 (target 0) answers INQUIRY whole; drive 1 (target 3) is of
+// another maker, and its replies pass through a layer that cuts the chosen
+// ones short.
+struct ShortReplyRig {
+  ShortReplyRig() : rig(Scenario()) {
+    rig.transport.SetEntryPoints(cuts.EntryPoints());
+  }
+  static sim::Scenario Scenario() {
+    sim::Scenario s = TwoDrives();
+    s.adapters[0].devices[1].drive->vendor = "ORIVANE";
+    s.adapters[0].devices[1].drive->revision = "1.02";
+    return s;
+  }
+  std::vector<std::uint8_t> Inquiry(std::uint8_t drive) {
+    rig.drives.CurrentDrive = drive;
+    EXPECT_TRUE(CmdInquiry(rig.transport, 36));
+    const auto area = rig.transport.CommandBuffer().first(36);
+    return std::vector<std::uint8_t>(area.begin(), area.end());
+  }
+
+  TransportRig rig;
+  ShortReplies cuts{sim::BindEntryPoints(*rig.layer),
+                    [this] { return rig.transport.CommandBuffer(); }};
+};
+
+// A data-in reply that brings fewer bytes than asked, on either path: the
+// bytes that arrived are the drive's, the others read as zero (or as the
+// fill asked for, for that one request), never as the reply of the drive
+// asked before.
+TEST(TransportTest, BytesThatDidNotArriveReadAsTheClearingValue) {
+  struct Case {
+    const char* name;
+    bool worker;
+    std::size_t kept;
+    std::uint8_t fill;
+  };
+  const Case cases[] = {
+      {"no data, window's thread", false, 0, 0},
+      {"no data, worker", true, 0, 0},
+      {"cut in the product, window's thread", false, 20, 0},
+      {"all but the last byte, worker", true, 35, 0},
+      {"no data into a filled area, window's thread", false, 0, 0xFF},
+      {"cut into a filled area, worker", true, 33, 0xFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShortReplyRig bench;
+    bench.cuts.Cut(3, {0x12}, 2, c.kept);
+    bench.cuts.Cut(3, {0x12}, 3, 0);
+    const auto whole = bench.Inquiry(1);
+    bench.Inquiry(0);  // another drive's reply now fills the area
+    if (c.worker) bench.rig.transport.SetLongCommandFlag();
+    bench.rig.transport.FillNextDataIn(c.fill);
+    const auto cut = bench.Inquiry(1);
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+      EXPECT_EQ(cut[i], i < c.kept ? whole[i] : c.fill) << "byte " << i;
+    }
+    // The fill was for that request only.
+    const auto next = bench.Inquiry(1);
+    EXPECT_TRUE(std::all_of(next.begin(), next.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+  }
+}
+
+// A data-out request sends the buffer as the caller left it, on either
+// path: a block write after a read uploads the block, not zeros.
+TEST(TransportTest, DataOutIsSentAsItStands) {
+  for (const bool worker : {false, true}) {
+    SCOPED_TRACE(worker ? "worker" : "window's thread");
+    TransportRig rig;
+    std::vector<std::uint8_t> block(0x100);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      block[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    }
+    ASSERT_TRUE(CmdVendorRead(rig.transport, 7));
+    if (worker) rig.transport.SetLongCommandFlag();
+    ASSERT_TRUE(SendBlock(rig.transport, 0x1000, block));
+    const auto& staged = rig.Drive(0).Staged();
+    ASSERT_EQ(staged.count(0x1000), 1u);
+    EXPECT_EQ(staged.at(0x1000), block);
+  }
 }
 
 }  // namespace

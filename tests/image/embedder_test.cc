@@ -183,6 +183,13 @@ TEST_F(Embedder, RefusesAndLeavesNoBlob) {
         "0x1C0000", "--block-size", "0x6800"},
        "long demo",
        {"BlockSize 0x6800", "0x1B0000", "0x1BD000", "0x1C0000"}},
+      // The region's whole blocks end where the file does; its partial last
+      // block, past the file, is refused all the same.
+      {"family C second region's partial block past the end of the file",
+       {"--model", "PRC-753", "--commit-mode", "4", "--image-length",
+        "0x1C4000"},
+       "long demo",
+       {"BlockSize 0x8000", "from 0x1B0000 to 0x1C4000", "bytes 0x1C0000"}},
       {"CommitMode too large for its byte",
        {"--commit-mode", "256"},
        "demo",
@@ -227,6 +234,18 @@ TEST_F(Embedder, RefusesAndLeavesNoBlob) {
        {"--revision", "TA3X"},
        "demo",
        {"Revision \"TA3X\""}},
+      // After a failed commit the drive's revision is compared with this
+      // one, and a reply counts only when its last revision byte is not
+      // zero: a revision must end in a letter or digit, never a blank or
+      // other sign.
+      {"revision ending in a blank",
+       {"--revision", "TA3 "},
+       "demo",
+       {"Revision \"TA3 \""}},
+      {"revision ending in a sign",
+       {"--revision", "TA3."},
+       "demo",
+       {"Revision \"TA3.\""}},
   };
   const fs::path blob = dir_ / "blob.bin";
   for (const RefusedBuild& build : builds) {

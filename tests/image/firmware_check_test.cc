@@ -121,14 +121,30 @@ TEST(CheckFirmware, RefusesWhatCouldNotBeFlashedSafely) {
        with([](auto& v) { v.blockSize = 0x7000; }),
        raw,
        {"BlockSize 0x7000", "0x19D000", "0x1A0000"}},
+      // A second region of two whole blocks: only the main one is partial.
       {"family C main region with a partial block",
        [] {
-         auto v = FamilyC(4, 0x1C0000);
+         auto v = FamilyC(4, 0x1BE000);
          v.blockSize = 0x7000;
          return v;
        }(),
        FamilyCSlot(),
        {"BlockSize 0x7000", "0x19D000", "0x1A0000"}},
+      // The second region must be whole blocks, though it lies past the
+      // image the checksum protects: every byte of it is meant for the
+      // drive, and its last partial block would never be written.
+      {"family C second region with a partial block",
+       FamilyC(4, 0x1C4000),
+       FamilyCSlot(),
+       {"BlockSize 0x8000", "from 0x1B0000 to 0x1C4000", "bytes 0x1C0000"}},
+      {"family C second region with a partial block of another size",
+       [] {
+         auto v = FamilyC(9, 0x1C0000);
+         v.blockSize = 0x6800;
+         return v;
+       }(),
+       FamilyCSlot(),
+       {"BlockSize 0x6800", "from 0x1B0000 to 0x1C0000", "bytes 0x1BD000"}},
       {"family C reference byte of the main region",
        FamilyC(0, 0x1A0000),
        FamilyCSlot(0x44),
@@ -188,16 +204,13 @@ TEST(CheckFirmware, AcceptsWhatCanBeFlashed) {
       {"a partial block past the image's end",
        with([](auto& v) { v.imageLength = 0x1A0100; })},
       {"family C without a second region", FamilyC(0, 0)},
-      // The second region's last partial block lies past the image the
-      // checksum protects: only the build step, which knows the file, can
-      // tell whether it holds part of the image.
-      {"family C second region with a partial block",
+      {"family C second region of one block", FamilyC(5, 0x1B8000)},
+      {"family C second region of whole blocks of another size",
        [] {
-         auto v = FamilyC(4, 0x1C0000);
+         auto v = FamilyC(1, 0x1BD000);
          v.blockSize = 0x6800;
          return v;
        }()},
-      {"family C second region of one block", FamilyC(5, 0x1B8000)},
       {"family C second region up to the slot's end", FamilyC(4, 0x200000)},
       {"family C main region from the highest ImageStart", with([](auto& v) {
          v.modelName = "PRC-751";

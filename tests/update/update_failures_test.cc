@@ -225,6 +225,13 @@ TEST(UpdateFailures, InconsistentDescriptorIsRefusedBeforeAnythingIsSent) {
        firmwareBuild("PRB-644", 0, 0, 0x1A0000, 0x7000),
        FillIn(texts::kRefusePartialBlock,
               {"0x7000", "0x0", "0x1A0000", "0x19D000", "0x1A0000"})},
+      // The run would upload two of the second region's blocks, commit,
+      // flash the main region and report success, never writing the last
+      // 0x4000 bytes of the second region.
+      {"family C second region with a partial last block",
+       firmwareBuild("PRC-751", 4, 0, 0x1C4000, 0x8000),
+       FillIn(texts::kRefusePartialBlock,
+              {"0x8000", "0x1B0000", "0x1C4000", "0x1C0000", "0x1C4000"})},
       // The run would upload and commit the second region, then stop at
       // the main region's reference check.
       {"family C reference byte of the main region",
@@ -251,6 +258,40 @@ TEST(UpdateFailures, InconsistentDescriptorIsRefusedBeforeAnythingIsSent) {
     EXPECT_TRUE(rig.window.SystemMenu());
     EXPECT_EQ(rig.window.QuitCount(), 1);
     EXPECT_FALSE(rig.window.Logged("status: Update Successful"));
+  }
+}
+
+// The program's start-up check holds family C's second region to whole
+// blocks too, although it lies past the image the checksum protects: such a
+// program file is refused before any drive is looked for.
+TEST(UpdateFailures, PartialSecondRegionIsRefusedAtStartUp) {
+  struct Case {
+    std::uint32_t imageLength;
+    std::uint16_t blockSize;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {0x1C4000, 0x8000,
+       FillIn(texts::kRefusePartialBlock,
+              {"0x8000", "0x1B0000", "0x1C4000", "0x1C0000", "0x1C4000"})},
+      {0x1C0000, 0x6800,
+       FillIn(texts::kRefusePartialBlock,
+              {"0x6800", "0x1B0000", "0x1C0000", "0x1BD000", "0x1C0000"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    FirmwareBuild build;
+    build.model = "PRC-752";
+    build.commitMode = 4;
+    build.imageLength = c.imageLength;
+    build.blockSize = c.blockSize;
+    ProgramRig rig(build, OneAdapter({LumetraDrive("TB10")}));
+    rig.Start();
+    ASSERT_FALSE(rig.window.Messages().empty());
+    EXPECT_EQ(rig.window.Messages().back().text,
+              std::string(texts::kFirmwareIntegrityFailed) + c.reason);
+    EXPECT_EQ(rig.Requests(), 0u);
+    EXPECT_EQ(rig.window.QuitCount(), 1);
   }
 }
 

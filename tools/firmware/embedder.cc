@@ -81,7 +81,8 @@ std::optional<std::string> CheckPackedInsideFile(const fs::path& file,
 
 // Only whole blocks are uploaded: the bytes a region's last partial block
 // leaves out must not hold part of the image, that is of the file (raw) or
-// of what each entry unpacks to (packed).
+// of what each entry unpacks to (packed). Family C's second region must be
+// whole blocks however long the file is.
 std::optional<std::string> CheckWholeBlocksOfFile(
     const LoadedImage& image,
     std::span<const std::uint8_t, kDescriptorSize> descriptorBytes) {
