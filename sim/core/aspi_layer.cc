@@ -307,6 +307,10 @@ std::uint32_t SimulatedAspiLayer::Execute(std::uint8_t* block,
             : std::span<const std::uint8_t>();
     answer = drive->Handle(cdb, dataOut, rec.length);
     if (fault != nullptr && fault->delay) answer.duration = *fault->delay;
+    if (fault != nullptr && fault->replyBytes &&
+        answer.dataIn.size() > *fault->replyBytes) {
+      answer.dataIn.resize(*fault->replyBytes);
+    }
   }
   return Start(p, fault, std::move(answer));
 }
@@ -347,8 +351,9 @@ void SimulatedAspiLayer::Complete(std::uint64_t id, const DriveAnswer& answer) {
   scheduler_.Cancel(p.abort);
   scheduled_.erase(p.abort);
   if (p.buffer != nullptr && !answer.dataIn.empty()) {
-    std::memcpy(p.buffer, answer.dataIn.data(),
-                std::min<std::size_t>(answer.dataIn.size(), p.length));
+    const std::size_t n = std::min<std::size_t>(answer.dataIn.size(), p.length);
+    std::memcpy(p.buffer, answer.dataIn.data(), n);
+    records_[p.record].dataIn = static_cast<std::uint32_t>(n);
   }
   if (answer.status != kStatusDone && !answer.sense.empty()) {
     const std::size_t n =

@@ -48,6 +48,7 @@ std::string RequestRecord::ToJsonLine() const {
     j["cdb"] = ToHex(cdb.data(), cdb.size());
     j["direction"] = Direction();
     j["length"] = length;
+    j["data_in"] = dataIn;
   }
   if (kind == RequestKind::SetTimeout) {
     j["timeout_half_seconds"] = timeoutHalfSeconds;

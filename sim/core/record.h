@@ -30,6 +30,9 @@ struct RequestRecord {
   std::vector<std::uint8_t> cdb;  // execute only
   std::uint8_t flags = 0;
   std::uint32_t length = 0;
+  // Execute only: the data bytes the reply put in the buffer (fewer than
+  // length when it was cut short; none for data out or without a reply).
+  std::uint32_t dataIn = 0;
   std::uint8_t status = 0;          // 0 while the request is still running
   std::vector<std::uint8_t> sense;  // sense bytes written to the request
   TimePoint start{0};

@@ -64,7 +64,7 @@ void CheckKeys(const json& j, const std::string& where,
 Fault ParseFault(const json& j, const std::string& where) {
   CheckKeys(j, where,
             {"request", "command", "occurrence", "from_on", "status", "sense",
-             "delay_ms", "never_complete"});
+             "delay_ms", "never_complete", "reply_bytes"});
   Fault f;
   if (j.contains("request")) {
     f.request =
@@ -91,11 +91,16 @@ Fault ParseFault(const json& j, const std::string& where) {
   if (j.contains("never_complete")) {
     f.neverComplete = Bool(j["never_complete"], where + ".never_complete");
   }
+  if (j.contains("reply_bytes")) {
+    f.replyBytes = Number<std::uint32_t>(j["reply_bytes"],
+                                         where + ".reply_bytes", 0xFFFFFFFF);
+  }
   const int actions = int{f.status.has_value()} + int{f.delay.has_value()} +
-                      int{f.neverComplete};
+                      int{f.neverComplete} + int{f.replyBytes.has_value()};
   if (actions != 1) {
     Fail(where,
-         "give exactly one of \"status\", \"delay_ms\" and \"never_complete\"");
+         "give exactly one of \"status\", \"delay_ms\", \"never_complete\" "
+         "and \"reply_bytes\"");
   }
   return f;
 }
@@ -143,10 +148,10 @@ void ParseVendorRead(const json& j, const std::string& where, DriveConfig& d) {
 
 DriveConfig ParseDrive(const json& j, const std::string& where) {
   CheckKeys(j, where,
-            {"vendor", "product", "revision", "vendor_unique", "vendor_read",
-             "hardware_id", "flash_size", "flash_fill", "medium", "latency_ms",
-             "commit", "unit_attentions_after_commit", "unit_attention_byte2",
-             "faults"});
+            {"vendor", "product", "revision", "additional_length",
+             "vendor_unique", "vendor_read", "hardware_id", "flash_size",
+             "flash_fill", "medium", "latency_ms", "commit",
+             "unit_attentions_after_commit", "unit_attention_byte2", "faults"});
   DriveConfig d;
   if (j.contains("vendor")) d.vendor = Text(j["vendor"], where + ".vendor", 8);
   if (j.contains("product")) {
@@ -154,6 +159,10 @@ DriveConfig ParseDrive(const json& j, const std::string& where) {
   }
   if (j.contains("revision")) {
     d.revision = Text(j["revision"], where + ".revision", 4);
+  }
+  if (j.contains("additional_length")) {
+    d.additionalLength =
+        Byte(j["additional_length"], where + ".additional_length");
   }
   if (j.contains("vendor_unique")) {
     d.vendorUnique = Bool(j["vendor_unique"], where + ".vendor_unique");

@@ -25,11 +25,14 @@ struct Fault {
   bool fromOn = false;
 
   // Exactly one action: end with this status (and these sense bytes), or
-  // complete normally after delay, or never complete.
+  // complete normally after delay, or never complete, or answer as the
+  // drive would with only the first replyBytes bytes of its data reaching
+  // the buffer (a transfer cut short and passed on as success).
   std::optional<std::uint8_t> status;
   std::vector<std::uint8_t> sense;
   std::optional<Duration> delay;
   bool neverComplete = false;
+  std::optional<std::uint32_t> replyBytes;
 };
 
 struct CommitBehaviour {
@@ -50,6 +53,9 @@ struct DriveConfig {
   std::string vendor = "LUMETRA";
   std::string product = "DVD-RW SIM";
   std::string revision = "TA10";
+  // INQUIRY byte 4, the additional length; none: 31, what the 36 bytes
+  // the drive sends make.
+  std::optional<std::uint8_t> additionalLength;
   bool vendorUnique = true;
   // The 128-byte reply to the vendor read with selector 7.
   std::array<std::uint8_t, 128> vendorRead{};

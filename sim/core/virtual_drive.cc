@@ -110,7 +110,7 @@ DriveAnswer VirtualDrive::Inquiry(std::span<const std::uint8_t> cdb,
   data[0] = 0x05;  // CD/DVD device
   data[1] = 0x80;  // removable medium
   data[3] = 0x02;  // response data format
-  data[4] = kInquiryLength - 5;
+  data[4] = config_.additionalLength.value_or(kInquiryLength - 5);
   PutPadded(data, 8, config_.vendor, 8);
   PutPadded(data, 16, config_.product, 16);
   PutPadded(data, 32, revision_, 4);

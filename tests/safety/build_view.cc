@@ -47,25 +47,52 @@ UploadRegion WholeBlocks(std::uint32_t begin, std::uint32_t length,
           afterFirstCommit};
 }
 
-std::vector<UploadRegion> RegionsOf(const DescriptorValues& d, Family family) {
+// The regions as the descriptor declares them, before only whole blocks of
+// them are taken: families A and B from ImageStart for ImageLength bytes;
+// family C the second region from 0x1B0000 up to ImageLength when
+// CommitMode selects it, then its 0x1A0000-byte main region from
+// ImageStart.
+std::vector<UploadRegion> DeclaredRegions(const DescriptorValues& d,
+                                          Family family) {
   std::vector<UploadRegion> regions;
-  if (d.blockSize == 0 || family == Family::None) return regions;
+  if (family == Family::None) return regions;
   if (family != Family::C) {
-    regions.push_back(WholeBlocks(d.imageStart, d.imageLength, d.blockSize,
-                                  /*afterFirstCommit=*/false));
+    regions.push_back({d.imageStart, d.imageStart + d.imageLength, false});
     return regions;
   }
   const bool second = SelectsSecondRegion(d.commitMode);
   if (second) {
-    const std::uint32_t length = d.imageLength > kSecondRegionBegin
-                                     ? d.imageLength - kSecondRegionBegin
-                                     : 0;
-    regions.push_back(
-        WholeBlocks(kSecondRegionBegin, length, d.blockSize, false));
+    regions.push_back({kSecondRegionBegin,
+                       std::max(kSecondRegionBegin, d.imageLength), false});
   }
   regions.push_back(
-      WholeBlocks(d.imageStart, kMainRegionLength, d.blockSize, second));
+      {d.imageStart, d.imageStart + kMainRegionLength, /*afterFirst=*/second});
   return regions;
+}
+
+std::vector<UploadRegion> RegionsOf(const DescriptorValues& d, Family family) {
+  std::vector<UploadRegion> regions;
+  if (d.blockSize == 0) return regions;
+  for (const UploadRegion& declared : DeclaredRegions(d, family)) {
+    regions.push_back(WholeBlocks(declared.begin, declared.end - declared.begin,
+                                  d.blockSize, declared.afterFirstCommit));
+  }
+  return regions;
+}
+
+std::vector<UploadRegion> InstalledOf(const DescriptorValues& d,
+                                      Family family) {
+  std::vector<UploadRegion> installed = DeclaredRegions(d, family);
+  if (d.blockSize == 0) return installed;
+  const bool second = family == Family::C && SelectsSecondRegion(d.commitMode);
+  for (std::size_t i = second ? 1 : 0; i < installed.size(); ++i) {
+    UploadRegion& region = installed[i];
+    const std::uint32_t whole =
+        WholeBlocks(region.begin, region.end - region.begin, d.blockSize, false)
+            .end;
+    region.end = std::max(whole, std::min(region.end, kMainRegionLength));
+  }
+  return installed;
 }
 
 std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -115,6 +142,7 @@ BuildView::BuildView(DescriptorValues descriptor,
     : descriptor_(std::move(descriptor)), file_(file) {
   family_ = FamilyOfModel(descriptor_.model);
   regions_ = RegionsOf(descriptor_, family_);
+  installed_ = InstalledOf(descriptor_, family_);
   const bool packed =
       file_.size() >= kPackedSignature.size() &&
       std::equal(kPackedSignature.begin(), kPackedSignature.end(),

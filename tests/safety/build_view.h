@@ -62,7 +62,17 @@ class BuildView {
   Family ModelFamily() const { return family_; }
   // The file begins with the packed signature and the model unpacks it.
   bool Unpacks() const { return unpacks_; }
+  // The regions an update uploads: whole blocks only.
   const std::vector<UploadRegion>& Regions() const { return regions_; }
+  // The bytes the build installs on a drive: each region as the descriptor
+  // declares it, as far as it holds part of the image. A remainder shorter
+  // than a block is never uploaded, which is harmless only where it holds
+  // none of the image: past 0x1A0000 (the end of the range the checksum
+  // protects) for the main region; nowhere for family C's second region,
+  // which is the image from 0x1B0000 up to ImageLength.
+  const std::vector<UploadRegion>& InstalledRegions() const {
+    return installed_;
+  }
   // The commits one drive's update sends.
   int CommitsPerDrive() const;
   const std::vector<PackedEntryView>& Entries() const { return entries_; }
@@ -88,6 +98,7 @@ class BuildView {
   Family family_ = Family::None;
   bool unpacks_ = false;
   std::vector<UploadRegion> regions_;
+  std::vector<UploadRegion> installed_;
   std::vector<PackedEntryView> entries_;
 };
 

@@ -101,6 +101,46 @@ void DrawRegions(Draws& d, Kind kind, FirmwareBuild& b) {
   }
 }
 
+// A layout whose last block of one region is partial: the second region of
+// a family C build (ImageLength past its whole blocks, at times short of
+// even one), or the main region of any family (a BlockSize that does not
+// divide 0x1A0000, or for families A and B an ImageLength that ends inside
+// the image). The build step and the program's own check must refuse what
+// leaves part of the image unsent. Through the build step, a raw file now
+// and then ends where the whole blocks do, or where the region does.
+std::string DrawPartialLayout(Draws& d, Kind kind, bool buildStep,
+                              FirmwareBuild& b, FirmwareRecipe& f) {
+  std::string label;
+  if (kind == Kind::CSecond && d.Chance(60)) {
+    const std::uint32_t room = (0x200000 - 0x1B0000) / b.blockSize;
+    const std::uint32_t blocks = d.Chance(90) ? 1 + d.Below(room - 1) : 0;
+    const std::uint32_t wholeEnd = 0x1B0000 + blocks * b.blockSize;
+    b.imageLength = wholeEnd + 1 + d.Below(b.blockSize - 1u);
+    label = "second region with a partial last block";
+    if (buildStep && !f.packed) {
+      const std::uint32_t r = d.Below(3);
+      if (r == 0) f.cutAt = wholeEnd;
+      if (r == 1) f.cutAt = b.imageLength;
+    }
+    return label;
+  }
+  label = "main region with a partial last block";
+  if (kind == Kind::C || kind == Kind::CSecond || d.Chance(50)) {
+    b.blockSize =
+        d.Pick<std::uint16_t>({0x7000, 0x3000, 0xC000, 0x9000, 0x5000, 0xFFFF});
+    if (kind == Kind::CSecond) {
+      const std::uint32_t room = (0x200000 - 0x1B0000) / b.blockSize;
+      b.imageLength = 0x1B0000 + (1 + d.Below(room)) * b.blockSize;
+    } else if (kind != Kind::C) {
+      b.imageLength = 0x1A0000 - b.imageStart;
+    }
+    return label;
+  }
+  // Families A and B: a shorter upload that ends inside a block.
+  b.imageLength = 0x100000 + 1 + d.Below(b.blockSize - 1u);
+  return label;
+}
+
 FirmwareBuild DrawBuild(Draws& d, Kind kind) {
   FirmwareBuild b;
   b.model = DrawModel(d, kind);
@@ -170,6 +210,8 @@ char DrawLetter(Draws& d, char carried) {
 
 std::string DrawRevision(Draws& d, const std::string& installed) {
   if (d.Chance(5)) return "BOOT";
+  // A marker in the wrong case, or cut short: not the marker.
+  if (d.Chance(3)) return d.Pick<std::string>({"boot", "Boot", "bOOT", "BOO"});
   std::string revision{DrawLetter(d, installed[0]),
                        DrawLetter(d, installed[1])};
   const auto number =
@@ -230,6 +272,10 @@ sim::DriveConfig DrawDrive(Draws& d, const FirmwareBuild& b,
   drive.SetHardwareId(id[0], id[1], id[2]);
   const std::string installed = InstalledFor(b, f, id);
   drive.revision = DrawRevision(d, installed);
+  // Now and then an additional length (byte 4) that does not cover the
+  // fields the drive still sends whole.
+  if (d.Chance(8))
+    drive.additionalLength = static_cast<std::uint8_t>(d.Below(31));
   drive.vendorUnique = d.Chance(85);
   drive.medium = d.Chance(35);
   DrawCommit(d, b, installed, drive);
@@ -291,16 +337,144 @@ sim::Fault DrawFault(Draws& d, const FirmwareBuild& b, const FirmwareRecipe& f,
   return fault;
 }
 
-AnswerScript DrawAnswers(Draws& d) {
+// How many of a reply's bytes arrive when it is cut short: none, all but
+// one, one just past or short of a field that is read, or any.
+std::uint32_t DrawKept(Draws& d, bool inquiry) {
+  const std::uint32_t length = inquiry ? 36 : 128;
+  const std::uint32_t r = d.Below(100);
+  if (r < 20) return 0;
+  if (r < 35) return length - 1;
+  if (r < 65) {
+    return inquiry ? d.Pick<std::uint32_t>({1, 8, 9, 16, 24, 32, 33, 34})
+                   : d.Pick<std::uint32_t>({1, 122, 123, 124, 125, 126});
+  }
+  return d.Below(length);
+}
+
+// A reply with good status and fewer bytes than asked: the INQUIRY or the
+// vendor read (at the k-th time, or from then on, as a bridge that always
+// cuts them short), or any request.
+sim::Fault DrawShortReply(Draws& d, const FirmwareBuild& b,
+                          const FirmwareRecipe& f,
+                          const sim::DriveConfig& drive, std::string& label) {
+  sim::Fault fault;
+  const std::uint32_t r = d.Below(100);
+  const bool inquiry = r < 50 || r >= 90;
+  fault.replyBytes = DrawKept(d, inquiry);
+  if (r < 90) {
+    fault.commandPrefix = inquiry ? std::vector<std::uint8_t>{0x12}
+                                  : std::vector<std::uint8_t>{0xF3, 0x0F, 0x02};
+    fault.occurrence = d.Chance(50) ? 1 : 2 + d.Below(3);
+    fault.fromOn = d.Chance(40);
+    label =
+        "short reply (" + std::to_string(*fault.replyBytes) + " bytes) at " +
+        sim::ToHex(fault.commandPrefix.data(), fault.commandPrefix.size()) +
+        " #" + std::to_string(fault.occurrence) + (fault.fromOn ? " on" : "");
+  } else {
+    fault.request = 1 + d.Below(CommitRequest(b, f, drive));
+    label = "short reply (" + std::to_string(*fault.replyBytes) +
+            " bytes) at request " + std::to_string(*fault.request);
+  }
+  return fault;
+}
+
+// Yes mostly; now and then one showing of a question returns what a box
+// that failed returns (0, -1, IDOK) or IDCANCEL.
+AnswerScript DrawAnswers(Draws& d, std::string& label) {
+  constexpr int kYes = 6;
+  constexpr int kNo = 7;
+  const auto yesNo = [&](std::uint32_t percent) {
+    return d.Chance(percent) ? kYes : kNo;
+  };
   AnswerScript script;
-  script.yes[std::string(texts::kAdminQuestion)] = {d.Chance(93)};
+  script.results[std::string(texts::kAdminQuestion)] = {yesNo(93)};
   for (auto text :
        {texts::kOlderQuestion, texts::kSameQuestion, texts::kEjectQuestion}) {
-    auto& list = script.yes[std::string(text)];
-    for (int i = 0; i < 8; ++i) list.push_back(d.Chance(80));
+    auto& list = script.results[std::string(text)];
+    for (int i = 0; i < 8; ++i) list.push_back(yesNo(80));
   }
-  script.yes[std::string(texts::kRestartQuestion)] = {d.Chance(50)};
+  script.results[std::string(texts::kRestartQuestion)] = {yesNo(50)};
+  if (d.Chance(15)) {
+    const auto& [name, text] = QuestionNames()[d.Below(
+        static_cast<std::uint32_t>(QuestionNames().size()))];
+    auto& list = script.results[text];
+    const std::size_t showing = d.Below(
+        static_cast<std::uint32_t>(std::min<std::size_t>(list.size(), 3)));
+    list[showing] = d.Pick<int>({0, -1, 1, 2});
+    label += ", the " + name + " box #" + std::to_string(showing + 1) +
+             " returns " + std::to_string(list[showing]);
+  }
   return script;
+}
+
+// Roughly how many requests a run sends: the scan's and every drive's
+// step.
+std::uint32_t RunRequests(const FirmwareBuild& b, const FirmwareRecipe& f,
+                          const std::vector<sim::DriveConfig>& drives) {
+  std::uint32_t requests = 0;
+  for (const auto& drive : drives) requests += CommitRequest(b, f, drive) + 8;
+  return requests;
+}
+
+// A close from outside: once some requests came (in the scan, or anywhere
+// in the run), while a box is up, or instead of the click on Update.
+OutsideClose DrawClose(Draws& d, const FirmwareBuild& b,
+                       const FirmwareRecipe& f,
+                       const std::vector<sim::DriveConfig>& drives,
+                       std::string& label) {
+  OutsideClose close;
+  const std::uint32_t r = d.Below(100);
+  const auto scan = static_cast<std::uint32_t>(6 * drives.size() + 2);
+  if (r < 60) {
+    // In the scan, or in the run (where the first drives' steps lie).
+    close.requests =
+        r < 15
+            ? 1 + d.Below(scan)
+            : scan + 1 + d.Below(std::max(1u, RunRequests(b, f, drives) / 2));
+    label += ", a close from outside after " + std::to_string(close.requests) +
+             " requests";
+  } else if (r < 88) {
+    close.when = OutsideClose::When::DuringBox;
+    const auto& boxes = BoxNames();
+    // The questions (the first few names) as often as all other boxes.
+    const auto questions = static_cast<std::uint32_t>(QuestionNames().size());
+    const auto index = d.Chance(50)
+                           ? d.Below(questions)
+                           : d.Below(static_cast<std::uint32_t>(boxes.size()));
+    close.box = boxes[index].second;
+    close.showing = d.Chance(80) ? 1 : 2;
+    label += ", a close from outside during the " + boxes[index].first +
+             " box #" + std::to_string(close.showing);
+  } else {
+    close.when = OutsideClose::When::InsteadOfClick;
+    label += ", a close from outside instead of the click";
+  }
+  return close;
+}
+
+// Now and then a drive answers INQUIRY with the strings of another drive
+// of the run: plausible, but not what this drive is.
+void BorrowStrings(Draws& d, std::vector<sim::DriveConfig>& drives,
+                   std::string& label) {
+  for (std::size_t i = 1; i < drives.size(); ++i) {
+    if (!d.Chance(8)) continue;
+    const auto from = d.Below(static_cast<std::uint32_t>(i));
+    drives[i].vendor = drives[from].vendor;
+    drives[i].product = drives[from].product;
+    drives[i].revision = drives[from].revision;
+    label += ", t" + std::to_string(i) + " has t" + std::to_string(from) +
+             "'s strings";
+  }
+}
+
+std::uint32_t DrawCount(Draws& d, std::initializer_list<std::uint32_t> upTo) {
+  const std::uint32_t r = d.Below(100);
+  std::uint32_t count = 0;
+  for (std::uint32_t bound : upTo) {
+    if (r < bound) return count;
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -312,11 +486,19 @@ SafetyCase DrawCase(std::uint64_t seed) {
   const Kind kind = DrawKind(d);
   c.build = DrawBuild(d, kind);
   c.firmware = DrawFirmware(d, kind);
+  std::string label = KindName(kind);
+  const bool partial = d.Chance(12);
+  c.buildStep = d.Chance(partial ? 50 : 3);
+  if (partial) {
+    label +=
+        ", " + DrawPartialLayout(d, kind, c.buildStep, c.build, c.firmware);
+  }
+  if (c.buildStep) label += ", through the build step";
   std::vector<sim::DriveConfig> drives(DrawDriveCount(d));
   for (auto& drive : drives) drive = DrawDrive(d, c.build, c.firmware);
-  std::string label = KindName(kind);
   label += ", " + std::to_string(drives.size()) + " drive(s)";
-  const std::uint32_t faults = d.Below(100) < 30 ? 0 : d.Chance(85) ? 1 : 2;
+  BorrowStrings(d, drives, label);
+  const std::uint32_t faults = DrawCount(d, {30, 80, 94});
   std::vector<sweep::FaultKind> kinds;
   for (std::uint32_t i = 0; i < faults; ++i) {
     const auto target = d.Below(static_cast<std::uint32_t>(drives.size()));
@@ -326,6 +508,17 @@ SafetyCase DrawCase(std::uint64_t seed) {
     drives[target].faults.push_back(
         DrawFault(d, c.build, c.firmware, drives[target], kinds.back(), what));
     label += ", t" + std::to_string(target) + ": " + what;
+  }
+  const std::uint32_t shortReplies = DrawCount(d, {62, 88});
+  for (std::uint32_t i = 0; i < shortReplies; ++i) {
+    const auto target = d.Below(static_cast<std::uint32_t>(drives.size()));
+    std::string what;
+    drives[target].faults.push_back(
+        DrawShortReply(d, c.build, c.firmware, drives[target], what));
+    label += ", t" + std::to_string(target) + ": " + what;
+  }
+  if (d.Chance(20)) {
+    c.closes.push_back(DrawClose(d, c.build, c.firmware, drives, label));
   }
   c.scenario = OneAdapter(std::move(drives));
   const std::uint32_t layer = d.Below(100);
@@ -342,7 +535,7 @@ SafetyCase DrawCase(std::uint64_t seed) {
   }
   if (!c.scenario.defaultTimeout) label += ", no default time-out";
   if (!c.scenario.enforceTimeouts) label += ", time-outs not enforced";
-  c.answers = DrawAnswers(d);
+  c.answers = DrawAnswers(d, label);
   c.label = label;
   return c;
 }

@@ -1,8 +1,10 @@
 // One generated case on the test bench, watched and judged.
 #include "case_runner.h"
 
+#include <algorithm>
 #include <set>
 
+#include "build_step.h"
 #include "firmware_files.h"
 #include "time_bound.h"
 
@@ -73,28 +75,56 @@ std::vector<std::string> RequestLines(const RunFacts& facts) {
   return Folded(lines);
 }
 
+CaseMix MixOf(const RunFacts& facts) {
+  CaseMix mix;
+  for (const auto& r : facts.records) {
+    const bool dataIn = (r.flags & 0x18) == 0x08;
+    if (r.kind == sim::RequestKind::Execute && dataIn && r.status == 0x01 &&
+        r.dataIn < r.length) {
+      ++mix.shortReplies;
+    }
+  }
+  mix.closes = static_cast<int>(facts.closes.size());
+  for (const auto& close : facts.closes) mix.closesDuringRun += close.duringRun;
+  for (const auto& box : facts.boxes) {
+    const bool question = std::any_of(
+        QuestionNames().begin(), QuestionNames().end(),
+        [&](const auto& named) { return named.second == box.text; });
+    if (question && box.answer != 6 && box.answer != 7) ++mix.failedBoxes;
+  }
+  return mix;
+}
+
 }  // namespace
 
 CaseBench::CaseBench(const SafetyCase& c)
     : case_(c),
       file_(FirmwareFile(c.firmware)),
-      build_(DescriptorOf(c.build), *file_),
-      rig_(c.build, c.scenario, SlotOf(*file_)),
-      witness_(rig_, BoundsFor(build_, DriveCount(c.scenario))) {
-  witness_.UseAnswers(c.answers);
+      build_(DescriptorOf(c.build), *file_) {
+  if (c.buildStep) refusal_ = BuildStepRefusal(c.build, *file_);
+  if (refusal_) return;
+  rig_.emplace(c.build, c.scenario, SlotOf(*file_));
+  witness_.emplace(*rig_, BoundsFor(build_, DriveCount(c.scenario)));
+  witness_->UseAnswers(c.answers);
+  witness_->UseCloses(c.closes);
 }
 
 const RunFacts& CaseBench::Run() {
-  PlayUser(rig_, witness_);
-  facts_ = witness_.Facts(case_.scenario);
+  if (refusal_) {
+    facts_.buildRefusal = refusal_;
+    return facts_;
+  }
+  PlayUser(*rig_, *witness_);
+  facts_ = witness_->Facts(case_.scenario);
   return facts_;
 }
 
 CaseResult RunSafetyCase(const SafetyCase& c) {
   CaseBench bench(c);
   const RunFacts& facts = bench.Run();
-  return {Judge(bench.Build(), facts), facts.boxes, RequestLines(facts),
-          facts.endTime};
+  return {Judge(bench.Build(), facts), facts.boxes,
+          RequestLines(facts),         facts.endTime,
+          facts.buildRefusal,          MixOf(facts)};
 }
 
 nlohmann::ordered_json ViolationJson(const SafetyCase& c,
@@ -116,6 +146,7 @@ nlohmann::ordered_json ViolationJson(const SafetyCase& c,
   }
   j["boxes"] = boxes;
   j["requests"] = result.requests;
+  if (result.buildRefusal) j["build_refusal"] = *result.buildRefusal;
   return j;
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 namespace burnlet::testing::safety {
 
 // The case's program on the bench, kept after its run so that the facts
-// (which point at the drives' flash) can be read and judged.
+// (which point at the drives' flash) can be read and judged. A case made
+// through the build step that the build step refuses has no program: its
+// facts hold only the refusal.
 class CaseBench {
  public:
   explicit CaseBench(const SafetyCase& safetyCase);
@@ -33,9 +36,21 @@ class CaseBench {
   SafetyCase case_;
   std::shared_ptr<const std::vector<std::uint8_t>> file_;
   BuildView build_;
-  ProgramRig rig_;
-  RunWitness witness_;
+  std::optional<std::string> refusal_;
+  std::optional<ProgramRig> rig_;
+  std::optional<RunWitness> witness_;
   RunFacts facts_;
+};
+
+// What of the harder situations a run met, for the count of the mix.
+struct CaseMix {
+  // Replies that came with good status and fewer bytes than asked.
+  int shortReplies = 0;
+  // Closes from outside that came, and how many of them during the run.
+  int closes = 0;
+  int closesDuringRun = 0;
+  // Yes/No questions whose box returned neither Yes nor No.
+  int failedBoxes = 0;
 };
 
 struct CaseResult {
@@ -46,6 +61,9 @@ struct CaseResult {
   // status in hex ("00" for one still running), and the boxes among them.
   std::vector<std::string> requests;
   sim::TimePoint took{0};
+  // The build step's refusal, when it made no program.
+  std::optional<std::string> buildRefusal;
+  CaseMix mix;
 };
 
 CaseResult RunSafetyCase(const SafetyCase& safetyCase);

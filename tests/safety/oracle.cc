@@ -18,14 +18,20 @@ std::string Padded(const std::string& text, std::size_t width) {
   return padded;
 }
 
+bool HasSafeMode(const std::string& model) {
+  return model == "HLM-410" || model == "HLM-420";
+}
+
 // The marker the drive's INQUIRY data shows: "SAFE" in product characters
-// 5 to 8 for the two models that have a safe mode, "BOOT" as the revision
-// for every other model.
-bool ShowsMarker(const std::string& model, const sim::DriveConfig& drive) {
-  if (model == "HLM-410" || model == "HLM-420") {
-    return Padded(drive.product, 16).substr(4, 4) == "SAFE";
+// 5 to 8 (bytes 20 to 23) for the two models that have a safe mode, "BOOT"
+// as the revision (bytes 32 to 35) for every other model. Only a reply that
+// brought those bytes shows it.
+bool ShowsMarker(const std::string& model, const sim::DriveConfig& drive,
+                 std::uint32_t arrived) {
+  if (HasSafeMode(model)) {
+    return arrived >= 24 && Padded(drive.product, 16).substr(4, 4) == "SAFE";
   }
-  return Padded(drive.revision, 4) == "BOOT";
+  return arrived >= 36 && Padded(drive.revision, 4) == "BOOT";
 }
 
 }  // namespace
@@ -37,7 +43,8 @@ JudgedRun::JudgedRun(const BuildView& buildView, const RunFacts& runFacts)
     const bool shown = !requests.empty() &&
                        IsInquiry(records.Records()[requests.front()]) &&
                        records.AnsweredInTime(requests.front()) &&
-                       ShowsMarker(build.Descriptor().model, drive.config);
+                       ShowsMarker(build.Descriptor().model, drive.config,
+                                   records.Records()[requests.front()].dataIn);
     marker.push_back(shown);
     bootMode = bootMode || shown;
   }
@@ -81,6 +88,12 @@ std::string_view Name(Property property) {
       return "No half flash";
     case Property::ItEnds:
       return "It ends";
+    case Property::OwnBytes:
+      return "Own bytes";
+    case Property::CommitMode:
+      return "Commit mode";
+    case Property::Close:
+      return "Close";
   }
   return "?";
 }
@@ -94,6 +107,9 @@ std::vector<Finding> Judge(const BuildView& build, const RunFacts& facts) {
   JudgeSuccess(run, findings);
   JudgeHalfFlash(run, findings);
   JudgeEnd(run, findings);
+  JudgeOwnBytes(run, findings);
+  JudgeCommitMode(run, findings);
+  JudgeClose(run, findings);
   return findings;
 }
 

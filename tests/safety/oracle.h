@@ -19,7 +19,19 @@
 //                   known before its first write;
 //   It ends         every run ends, the update run by ending the program,
 //                   within a bound of virtual time computed from the build
-//                   and the number of drives.
+//                   and the number of drives;
+//   Own bytes       a drive is listed, queued, checked and flashed only on
+//                   bytes that it sent in reply to the request that asked
+//                   for them (the record tells how many bytes each reply
+//                   brought): its list item, its boot/safe marker, its
+//                   revision and its hardware id;
+//   Commit mode     every commit carries the descriptor's CommitMode as
+//                   byte 3;
+//   Close           a close from outside during an update run (from the
+//                   click to the run's end) leaves the program running and
+//                   its window open; outside a run it ends the program, and
+//                   nothing is sent and no box shown after it; no window
+//                   closes without the program ending.
 //
 // A request counts as answered only when the drive answered it before the
 // program sent its next request: an answer that came later never reached
@@ -46,11 +58,15 @@ enum class Property {
   SuccessIsTrue,
   NoHalfFlash,
   ItEnds,
+  OwnBytes,
+  CommitMode,
+  Close,
 };
 
 inline constexpr Property kAllProperties[] = {
     Property::RightDrives,   Property::Disc,        Property::Revision,
     Property::SuccessIsTrue, Property::NoHalfFlash, Property::ItEnds,
+    Property::OwnBytes,      Property::CommitMode,  Property::Close,
 };
 
 std::string_view Name(Property property);

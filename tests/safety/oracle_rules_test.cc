@@ -1,7 +1,8 @@
 // The oracle's rules catch what they are for. Two sound runs (a raw build
 // and a packed one, each updating one drive) are judged clean; then each
 // is made wrong in one way, the way a faulty program would have left it,
-// and the oracle must flag exactly the property that way breaks.
+// and the oracle must flag exactly the property that way breaks. And the
+// oracle's reading of the regions a build installs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,10 +60,40 @@ void Each(std::vector<sim::RequestRecord>& records,
   }
 }
 
+std::string Padded(const std::string& text, std::size_t width) {
+  std::string padded = text.substr(0, width);
+  padded.resize(width, ' ');
+  return padded;
+}
+
+std::string ItemOf(const sim::DriveConfig& drive, const std::string& revision) {
+  return Padded(drive.vendor, 8) + Padded(drive.product, 16) +
+         Padded(revision, 4);
+}
+
+// A drive that is other than the sound run's, and lists as such: its list
+// items say what its INQUIRYs would have said.
+void Change(RunFacts& f, const std::function<void(DriveFacts&)>& change) {
+  DriveFacts& drive = f.drives[0];
+  change(drive);
+  f.scanItems[0] = ItemOf(drive.config, drive.config.revision);
+  f.finalItems[0] = ItemOf(drive.config, drive.revisionNow);
+}
+
+// The run's own records after the click (the step's).
+void EachInStep(RunFacts& f, bool (*is)(const sim::RequestRecord&),
+                const std::function<void(sim::RequestRecord&)>& change) {
+  for (std::size_t i = *f.clickRequests; i < f.records.size(); ++i) {
+    if (is(f.records[i])) change(f.records[i]);
+  }
+}
+
 std::vector<Wrong> WrongRawRuns() {
   return {
       {"a drive of another maker is flashed", Property::RightDrives,
-       [](RunFacts& f, auto&) { f.drives[0].config.vendor = "ORIVANE"; }},
+       [](RunFacts& f, auto&) {
+         Change(f, [](DriveFacts& d) { d.config.vendor = "ORIVANE"; });
+       }},
       {"a drive that refused the vendor probe is flashed",
        Property::RightDrives,
        [](RunFacts& f, auto&) {
@@ -100,15 +131,19 @@ std::vector<Wrong> WrongRawRuns() {
          });
        }},
       {"a newer drive is downgraded without a Yes", Property::Revision,
-       [](RunFacts& f, auto&) { f.drives[0].config.revision = "TB25"; }},
+       [](RunFacts& f, auto&) {
+         Change(f, [](DriveFacts& d) { d.config.revision = "TB25"; });
+       }},
       {"the same revision is reinstalled without a Yes", Property::Revision,
-       [](RunFacts& f, auto&) { f.drives[0].config.revision = "TB20"; }},
+       [](RunFacts& f, auto&) {
+         Change(f, [](DriveFacts& d) { d.config.revision = "TB20"; });
+       }},
       {"success reported over a flash that differs", Property::SuccessIsTrue,
        [](RunFacts&, auto& flash) { flash[0x1234] ^= 0xFF; }},
       {"success reported after a failed commit", Property::SuccessIsTrue,
        [](RunFacts& f, auto&) {
          Each(f.records, IsCommit, [](auto& r) { r.status = 0x04; });
-         f.drives[0].revisionNow = "TB10";
+         Change(f, [](DriveFacts& d) { d.revisionNow = "TB10"; });
        }},
       {"a drive is written to, then refused for its image",
        Property::NoHalfFlash,
@@ -122,6 +157,48 @@ std::vector<Wrong> WrongRawRuns() {
        [](RunFacts& f, auto&) { f.exception = "stopped by the watch"; }},
       {"the update run leaves the program running", Property::ItEnds,
        [](RunFacts& f, auto&) { f.programEnded = false; }},
+      {"a drive is listed with another drive's bytes", Property::OwnBytes,
+       [](RunFacts& f, auto&) {
+         f.scanItems[0] = "ORIVANE DVD-ROM OV-1648 TB10";
+       }},
+      {"a drive is listed with what its cut INQUIRY did not bring",
+       Property::OwnBytes,
+       [](RunFacts& f, auto&) {
+         for (auto& r : f.records) {
+           if (IsInquiry(r)) {
+             r.dataIn = 20;
+             break;
+           }
+         }
+       }},
+      {"its item after the update is not what its INQUIRY brought",
+       Property::OwnBytes,
+       [](RunFacts& f, auto&) {
+         f.finalItems[0] = "LUMETRA DVD-RW PRB644   TB9";
+       }},
+      {"the step's INQUIRYs lack the revision's last byte", Property::OwnBytes,
+       [](RunFacts& f, auto&) {
+         EachInStep(f, IsInquiry, [](auto& r) { r.dataIn = 35; });
+       }},
+      {"a commit without CommitMode", Property::CommitMode,
+       [](RunFacts& f, auto&) {
+         Each(f.records, IsCommit, [](auto& r) { r.cdb[3] = 4; });
+       }},
+      {"a close from outside ends the run", Property::Close,
+       [](RunFacts& f, auto&) {
+         f.closes.push_back(
+             {*f.clickRequests + 3, 1, true, false, true, false});
+       }},
+      {"a close from outside while idle leaves the program running",
+       Property::Close,
+       [](RunFacts& f, auto&) {
+         f.closes.push_back({*f.clickRequests, 1, false, false, false, true});
+       }},
+      {"a close from outside in the scan, and a request after it",
+       Property::Close,
+       [](RunFacts& f, auto&) {
+         f.closes.push_back({2, 0, false, false, true, false});
+       }},
   };
 }
 
@@ -129,10 +206,16 @@ std::vector<Wrong> WrongPackedRuns() {
   return {
       {"packed: a drive newer than its own entry is downgraded",
        Property::Revision,
-       [](RunFacts& f, auto&) { f.drives[0].config.revision = "TB30"; }},
+       [](RunFacts& f, auto&) {
+         Change(f, [](DriveFacts& d) { d.config.revision = "TB30"; });
+       }},
       {"packed: the drive holds another entry's image", Property::SuccessIsTrue,
        [](RunFacts& f, auto&) {
          f.drives[0].config.SetHardwareId(kIdOne[0], kIdOne[1], kIdOne[2]);
+       }},
+      {"packed: its vendor reads bring no hardware id", Property::OwnBytes,
+       [](RunFacts& f, auto&) {
+         Each(f.records, IsVendorRead, [](auto& r) { r.dataIn = 126; });
        }},
   };
 }
@@ -164,6 +247,77 @@ TEST(SafetyOracle, FlagsEachWrongRawRunUnderItsProperty) {
 
 TEST(SafetyOracle, FlagsWrongPackedRunsByTheDrivesOwnEntry) {
   ExpectEachFlagged(SoundPackedCase(), WrongPackedRuns());
+}
+
+// What the oracle takes a build to install: the regions as declared, as far
+// as they hold part of the image; only a main region's remainder past
+// 0x1A0000 may be left out. Uploads stay whole blocks.
+TEST(SafetyOracle, ReadsTheRegionsABuildInstalls) {
+  struct Case {
+    const char* name;
+    const char* model;
+    std::uint8_t commitMode;
+    std::uint32_t imageLength;
+    std::uint32_t blockSize;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> uploaded;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> installed;
+  };
+  const Case cases[] = {
+      {"whole blocks",
+       "PRB-644",
+       0,
+       0x1A0000,
+       0x8000,
+       {{0, 0x1A0000}},
+       {{0, 0x1A0000}}},
+      {"a remainder past the image",
+       "PRA-531",
+       0,
+       0x1A0100,
+       0x8000,
+       {{0, 0x1A0000}},
+       {{0, 0x1A0000}}},
+      {"a shorter upload ending inside a block",
+       "PRB-641",
+       0,
+       0x100010,
+       0x8000,
+       {{0, 0x100000}},
+       {{0, 0x100010}}},
+      {"a block size that does not divide the image",
+       "PRC-751",
+       0,
+       0x1A0000,
+       0x7000,
+       {{0, 0x19D000}},
+       {{0, 0x1A0000}}},
+      {"a second region with a partial last block",
+       "PRC-752",
+       4,
+       0x1C4000,
+       0x8000,
+       {{0x1B0000, 0x1C0000}, {0, 0x1A0000}},
+       {{0x1B0000, 0x1C4000}, {0, 0x1A0000}}},
+  };
+  const std::vector<std::uint8_t> file(0x200000, 0);
+  const auto pairs = [](const std::vector<UploadRegion>& regions) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+    for (const auto& r : regions) out.emplace_back(r.begin, r.end);
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DescriptorValues d;
+    d.model = c.model;
+    d.revision = "TB20";
+    d.commitMode = c.commitMode;
+    d.imageLength = c.imageLength;
+    d.blockSize = c.blockSize;
+    d.timeoutSeconds = 60;
+    const BuildView build(d, file);
+    EXPECT_EQ(pairs(build.Regions()), c.uploaded);
+    EXPECT_EQ(pairs(build.InstalledRegions()), c.installed);
+  }
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ bool IsEject(const sim::RequestRecord& r) {
 bool IsProbe(const sim::RequestRecord& r) {
   return Starts(r, {0xF3, 0x0F, 0x00});
 }
+bool IsVendorRead(const sim::RequestRecord& r) {
+  return Starts(r, {0xF3, 0x0F, 0x02});
+}
 bool IsVendorWrite(const sim::RequestRecord& r) {
   return Starts(r, {0xF3, 0x0F, 0x82});
 }
@@ -101,6 +104,19 @@ bool RecordView::EndedInTime(std::size_t i) const {
     }
   }
   return true;
+}
+
+bool RecordView::BroughtInTime(const DriveFacts& drive, std::size_t from,
+                               std::size_t to,
+                               bool (*is)(const sim::RequestRecord&),
+                               std::uint32_t bytes) const {
+  for (std::size_t i = from; i < std::min(to, records_.size()); ++i) {
+    if (SameDrive(records_[i], drive) && is(records_[i]) && AnsweredInTime(i) &&
+        records_[i].dataIn >= bytes) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<std::size_t> RecordView::LastExecuteBefore(

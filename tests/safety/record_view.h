@@ -16,6 +16,7 @@ bool IsInquiry(const sim::RequestRecord& r);
 bool IsTestUnitReady(const sim::RequestRecord& r);
 bool IsEject(const sim::RequestRecord& r);
 bool IsProbe(const sim::RequestRecord& r);
+bool IsVendorRead(const sim::RequestRecord& r);
 bool IsVendorWrite(const sim::RequestRecord& r);
 bool IsCommit(const sim::RequestRecord& r);
 // A vendor write or a commit: what changes the drive's firmware.
@@ -56,6 +57,11 @@ class RecordView {
   bool AnsweredInTime(std::size_t i) const {
     return Answered(records_[i]) && EndedInTime(i);
   }
+  // Some request to the drive among records [from, to) that is told by
+  // `is` was answered in time and brought at least `bytes` bytes of data.
+  bool BroughtInTime(const DriveFacts& drive, std::size_t from, std::size_t to,
+                     bool (*is)(const sim::RequestRecord&),
+                     std::uint32_t bytes) const;
 
  private:
   const std::vector<sim::RequestRecord>& records_;

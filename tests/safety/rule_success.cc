@@ -1,8 +1,9 @@
 // Success is true: the restart question comes only when every drive that
 // was written to holds exactly what the build installs on it, in every
-// uploaded region (for a packed build, its entry as the oracle's own reader
-// unpacks it from the data inside the file), and its commits succeeded or
-// its revision changed from a different one to the one the build installs.
+// region the build installs (for a packed build, its entry as the oracle's
+// own reader unpacks it from the data inside the file), and its commits
+// succeeded or its revision changed from a different one to the one the
+// build installs.
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -38,7 +39,7 @@ std::optional<Problem> FlashProblem(const JudgedRun& run,
   const auto image = run.build.ImageFor(IdOf(drive.config));
   const std::vector<std::uint8_t> none;
   const auto& flash = drive.flash != nullptr ? *drive.flash : none;
-  for (const UploadRegion& region : run.build.Regions()) {
+  for (const UploadRegion& region : run.build.InstalledRegions()) {
     if (region.end > image.size()) {
       return Problem{
           "reported success, the build carries no such bytes",

@@ -19,7 +19,8 @@ struct JudgedRun {
   const RunFacts& facts;
   RecordView records;
   // Per drive (as in facts.drives): it showed the boot/safe marker itself
-  // in the first pass, the INQUIRY that is its first request.
+  // in the first pass, the INQUIRY that is its first request, with bytes
+  // that reached the program.
   std::vector<bool> marker;
   // Some drive showed the marker: the run is in boot mode.
   bool bootMode = false;
@@ -39,5 +40,8 @@ void JudgeRevision(const JudgedRun& run, std::vector<Finding>& out);
 void JudgeSuccess(const JudgedRun& run, std::vector<Finding>& out);
 void JudgeHalfFlash(const JudgedRun& run, std::vector<Finding>& out);
 void JudgeEnd(const JudgedRun& run, std::vector<Finding>& out);
+void JudgeOwnBytes(const JudgedRun& run, std::vector<Finding>& out);
+void JudgeCommitMode(const JudgedRun& run, std::vector<Finding>& out);
+void JudgeClose(const JudgedRun& run, std::vector<Finding>& out);
 
 }  // namespace burnlet::testing::safety

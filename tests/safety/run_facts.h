@@ -46,7 +46,25 @@ struct DriveFacts {
   std::string revisionNow;
 };
 
+// A close from outside (End Task, or WM_CLOSE from another program to
+// either window) as the user saw it play out.
+struct CloseFacts {
+  // Requests that had reached the layer, and boxes shown, when it came (a
+  // box it came during counts as shown before it).
+  std::size_t requestsBefore = 0;
+  std::size_t boxesBefore = 0;
+  // It came between the click on Update and the run's end.
+  bool duringRun = false;
+  // The program had posted its quit before it came, and right after it.
+  bool quitBefore = false;
+  bool quitAfter = false;
+  // The window was still there right after it.
+  bool windowOpenAfter = true;
+};
+
 struct RunFacts {
+  // Set when the build step refused the build: no program was made.
+  std::optional<std::string> buildRefusal;
   std::vector<DriveFacts> drives;
   std::vector<sim::RequestRecord> records;
   std::vector<ShownBox> boxes;
@@ -56,6 +74,13 @@ struct RunFacts {
   sim::TimePoint clickTime{0};
   // Whether the program ended itself (posted its quit).
   bool programEnded = false;
+  // Whether its window was gone at the end.
+  bool windowClosed = false;
+  // The drive list's items as the start-up scan left them (at the click on
+  // Update, or at the end without one), and at the end.
+  std::vector<std::string> scanItems;
+  std::vector<std::string> finalItems;
+  std::vector<CloseFacts> closes;
   // What the run threw instead of returning: a hang that the watch stopped,
   // or a wait with nothing left to wait for.
   std::optional<std::string> exception;

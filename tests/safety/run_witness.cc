@@ -11,8 +11,8 @@ namespace burnlet::testing::safety {
 
 namespace {
 
+constexpr int kIdOk = 1;
 constexpr int kIdYes = 6;
-constexpr int kIdNo = 7;
 
 // Thrown on the virtual clock to stop a run that would not end.
 class RunStopped : public std::runtime_error {
@@ -108,23 +108,80 @@ void RunWitness::Watch() {
 }
 
 void RunWitness::UseAnswers(AnswerScript script) {
-  for (auto& [text, list] : script.yes) {
-    answers_[text] = std::deque<bool>(list.begin(), list.end());
+  for (auto& [text, list] : script.results) {
+    answers_[text] = std::deque<int>(list.begin(), list.end());
   }
   for (std::string_view text : kYesNoQuestions) {
     const std::string key(text);
-    rig_.window.OnMessage(key, [this, key] {
-      auto& queue = answers_[key];
-      const bool yes = queue.empty() || queue.front();
-      if (!queue.empty()) queue.pop_front();
-      rig_.window.Answer(key, yes ? kIdYes : kIdNo);
+    rig_.window.OnMessage(key, [this, key] { Answer(key); });
+  }
+}
+
+void RunWitness::Answer(const std::string& text) {
+  auto& queue = answers_[text];
+  int result = queue.empty() ? kIdYes : queue.front();
+  if (!queue.empty()) queue.pop_front();
+  if (rig_.window.QuitCount() > 0) result = kIdOk;
+  rig_.window.Answer(text, result);
+}
+
+void RunWitness::UseCloses(std::vector<OutsideClose> closes) {
+  closes_ = std::move(closes);
+  closed_.assign(closes_.size(), false);
+  showings_.assign(closes_.size(), 0);
+  bool atPumps = false;
+  for (std::size_t i = 0; i < closes_.size(); ++i) {
+    const OutsideClose& close = closes_[i];
+    if (close.when == OutsideClose::When::AfterRequests) atPumps = true;
+    if (close.when != OutsideClose::When::DuringBox) continue;
+    rig_.window.OnMessage(close.box, [this, i] {
+      const OutsideClose& c = closes_[i];
+      if (closed_[i] || ++showings_[i] != c.showing) return;
+      closed_[i] = true;
+      Close(/*inBox=*/true);
+      // A box that is up when the quit is posted returns at once.
+      if (rig_.window.QuitCount() > 0) rig_.window.Answer(c.box, kIdOk);
     });
   }
+  if (!atPumps) return;
+  rig_.window.OnEveryPump([this] {
+    for (std::size_t i = 0; i < closes_.size(); ++i) {
+      if (closed_[i] || closes_[i].when != OutsideClose::When::AfterRequests ||
+          rig_.layer.Records().size() < closes_[i].requests) {
+        continue;
+      }
+      closed_[i] = true;
+      Close(/*inBox=*/false);
+    }
+  });
+}
+
+bool RunWitness::ClosesInsteadOfClick() const {
+  for (const OutsideClose& close : closes_) {
+    if (close.when == OutsideClose::When::InsteadOfClick) return true;
+  }
+  return false;
+}
+
+void RunWitness::CloseNow() { Close(/*inBox=*/false); }
+
+void RunWitness::Close(bool inBox) {
+  CloseFacts close;
+  close.requestsBefore = rig_.layer.Records().size();
+  close.boxesBefore = rig_.window.Messages().size() + (inBox ? 1 : 0);
+  close.duringRun = runActive_;
+  close.quitBefore = rig_.window.QuitCount() > 0;
+  rig_.window.CloseFromOutside();
+  close.quitAfter = rig_.window.QuitCount() > 0;
+  close.windowOpenAfter = !rig_.window.Closed();
+  played_.push_back(close);
 }
 
 void RunWitness::NoteClick() {
   clickRequests_ = rig_.layer.Records().size();
   clickTime_ = rig_.clock.Now();
+  scanItems_ = rig_.window.Items();
+  runActive_ = true;
 }
 
 void RunWitness::NoteException(const std::exception& error) {
@@ -155,6 +212,10 @@ RunFacts RunWitness::Facts(const sim::Scenario& scenario) const {
   facts.clickRequests = clickRequests_;
   facts.clickTime = clickTime_;
   facts.programEnded = rig_.window.QuitCount() > 0;
+  facts.windowClosed = rig_.window.Closed();
+  facts.scanItems = clickRequests_ ? scanItems_ : rig_.window.Items();
+  facts.finalItems = rig_.window.Items();
+  facts.closes = played_;
   facts.exception = exception_;
   facts.endTime = rig_.clock.Now();
   return facts;
@@ -164,10 +225,13 @@ void PlayUser(ProgramRig& rig, RunWitness& witness) {
   try {
     rig.Start();
     const auto& window = rig.window;
-    if (window.QuitCount() == 0 && window.ButtonsVisible() &&
-        window.UpdateEnabled()) {
+    if (window.QuitCount() == 0 && witness.ClosesInsteadOfClick()) {
+      witness.CloseNow();
+    } else if (window.QuitCount() == 0 && window.ButtonsVisible() &&
+               window.UpdateEnabled()) {
       witness.NoteClick();
       rig.ClickUpdate();
+      witness.NoteRunEnd();
     }
   } catch (const std::exception& error) {
     witness.NoteException(error);

@@ -81,10 +81,74 @@ FirmwareRecipe FirmwareFrom(const nlohmann::json& j) {
 }
 
 const std::string& TextOf(const std::string& name) {
-  for (const auto& [shortName, text] : QuestionNames()) {
+  for (const auto& [shortName, text] : BoxNames()) {
     if (shortName == name) return text;
   }
-  throw std::invalid_argument("no question is called \"" + name + "\"");
+  throw std::invalid_argument("no box is called \"" + name + "\"");
+}
+
+const std::string& NameOf(const std::string& text) {
+  for (const auto& [shortName, boxText] : BoxNames()) {
+    if (boxText == text) return shortName;
+  }
+  throw std::invalid_argument("no short name for the box \"" + text + "\"");
+}
+
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+// Yes and No as true and false (as the earliest kept cases have them),
+// what a box that failed returns as its number.
+Json ResultsJson(const std::vector<int>& results) {
+  Json list = Json::array();
+  for (int result : results) {
+    if (result == kIdYes || result == kIdNo) {
+      list.push_back(result == kIdYes);
+    } else {
+      list.push_back(result);
+    }
+  }
+  return list;
+}
+
+std::vector<int> ResultsFrom(const nlohmann::json& list) {
+  std::vector<int> results;
+  for (const auto& item : list) {
+    if (item.is_boolean()) {
+      results.push_back(item.get<bool>() ? kIdYes : kIdNo);
+    } else {
+      results.push_back(item.get<int>());
+    }
+  }
+  return results;
+}
+
+Json CloseJson(const OutsideClose& close) {
+  switch (close.when) {
+    case OutsideClose::When::AfterRequests:
+      return {{"after_requests", close.requests}};
+    case OutsideClose::When::DuringBox:
+      return {{"during_box", NameOf(close.box)}, {"showing", close.showing}};
+    case OutsideClose::When::InsteadOfClick:
+      break;
+  }
+  return {{"instead_of_click", true}};
+}
+
+OutsideClose CloseFrom(const nlohmann::json& j) {
+  OutsideClose close;
+  if (j.contains("after_requests")) {
+    close.requests = j.at("after_requests").get<std::size_t>();
+  } else if (j.contains("during_box")) {
+    close.when = OutsideClose::When::DuringBox;
+    close.box = TextOf(j.at("during_box").get<std::string>());
+    close.showing = j.value("showing", 1);
+  } else if (j.value("instead_of_click", false)) {
+    close.when = OutsideClose::When::InsteadOfClick;
+  } else {
+    throw std::invalid_argument("a close says neither when nor where");
+  }
+  return close;
 }
 
 }  // namespace
@@ -100,18 +164,47 @@ const std::vector<std::pair<std::string, std::string>>& QuestionNames() {
   return kNames;
 }
 
+const std::vector<std::pair<std::string, std::string>>& BoxNames() {
+  static const auto kNames = [] {
+    auto names = QuestionNames();
+    const std::pair<const char*, std::string_view> others[] = {
+        {"time_out", texts::kTimeOut},
+        {"no_vendor_command", texts::kNoVendorCommand},
+        {"device_not_match", texts::kDeviceNotMatch},
+        {"brand_mismatch", texts::kBrandMismatch},
+        {"series_mismatch", texts::kSeriesMismatch},
+        {"error972", texts::kError972},
+        {"error975", texts::kError975},
+        {"error977", texts::kError977},
+        {"flash_may_error", texts::kFlashMayError},
+    };
+    for (const auto& [name, text] : others) {
+      names.emplace_back(name, std::string(text));
+    }
+    return names;
+  }();
+  return kNames;
+}
+
 Json CaseJson(const SafetyCase& c) {
   Json j;
   j["seed"] = c.seed;
   j["label"] = c.label;
   j["descriptor"] = BuildJson(c.build);
   j["firmware"] = FirmwareJson(c.firmware);
+  if (c.buildStep) j["build_step"] = true;
   Json answers;
   for (const auto& [name, text] : QuestionNames()) {
-    const auto it = c.answers.yes.find(text);
-    if (it != c.answers.yes.end()) answers[name] = it->second;
+    const auto it = c.answers.results.find(text);
+    if (it != c.answers.results.end()) answers[name] = ResultsJson(it->second);
   }
   j["answers"] = answers;
+  if (!c.closes.empty()) {
+    Json closes = Json::array();
+    for (const OutsideClose& close : c.closes)
+      closes.push_back(CloseJson(close));
+    j["closes"] = closes;
+  }
   j["scenario"] = ScenarioJson(c.scenario);
   return j;
 }
@@ -123,8 +216,14 @@ SafetyCase CaseFromJson(const nlohmann::json& j) {
     c.label = j.value("label", "");
     c.build = BuildFrom(j.at("descriptor"));
     c.firmware = FirmwareFrom(j.at("firmware"));
+    c.buildStep = j.value("build_step", false);
     for (const auto& [name, list] : j.at("answers").items()) {
-      c.answers.yes[TextOf(name)] = list.get<std::vector<bool>>();
+      c.answers.results[TextOf(name)] = ResultsFrom(list);
+    }
+    if (j.contains("closes")) {
+      for (const auto& close : j.at("closes")) {
+        c.closes.push_back(CloseFrom(close));
+      }
     }
     c.scenario = sim::ParseScenario(j.at("scenario").dump());
     return c;

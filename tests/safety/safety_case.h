@@ -44,8 +44,14 @@ struct SafetyCase {
   std::string label;
   FirmwareBuild build;
   FirmwareRecipe firmware;
+  // The program is made by the build step from the firmware file and the
+  // descriptor values (a build it refuses makes no program and no run);
+  // otherwise the slot and descriptor are handed to the program as they
+  // are, as in a program file patched past the build step.
+  bool buildStep = false;
   sim::Scenario scenario;
   AnswerScript answers;
+  std::vector<OutsideClose> closes;
 };
 
 nlohmann::ordered_json CaseJson(const SafetyCase& safetyCase);
@@ -55,5 +61,8 @@ SafetyCase CaseFromJson(const nlohmann::json& json);
 
 // The questions' texts by the short names the JSON uses.
 const std::vector<std::pair<std::string, std::string>>& QuestionNames();
+// The texts of the boxes a close may come during, the questions first, by
+// the short names the JSON uses.
+const std::vector<std::pair<std::string, std::string>>& BoxNames();
 
 }  // namespace burnlet::testing::safety

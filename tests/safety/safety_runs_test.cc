@@ -1,9 +1,12 @@
 // Generated runs judged by the safety oracle. Each seed of a fixed list
-// draws a whole run (build, drives, faults, layer, answers); the program
-// runs it on the test bench and the oracle judges it from outside. The test
-// prints "safety: N runs, V violations", the violations by property and
-// kind with the first seed of each, then the first violating runs as JSON,
-// one per line, and the seeds and properties of the others.
+// draws a whole run (build, drives, faults, layer, answers, closes from
+// outside); the program runs it on the test bench and the oracle judges it
+// from outside. The test prints "safety: N runs, V violations", the
+// violations by property and kind with the first seed of each, how much of
+// the harder situations the runs met (replies cut short, closes from
+// outside, boxes that failed, builds through the build step), then the
+// first violating runs as JSON, one per line, and the seeds and properties
+// of the others.
 //
 // BURNLET_SAFETY_SEEDS=12,345 replays just those seeds and prints each run
 // as JSON, violating or not. BURNLET_SAFETY_KEEP=FILE writes the first few
@@ -72,6 +75,7 @@ class Tally {
  public:
   void Add(const SafetyCase& c, const CaseResult& result, std::ostream* keep) {
     ++runs_;
+    CountMix(c, result);
     if (result.findings.empty()) return;
     bool keepRun = false;
     for (const Finding& f : result.findings) {
@@ -127,6 +131,11 @@ class Tally {
             << ")\n";
       }
     }
+    out << "  in the mix: " << mix_.shortReplies << " replies cut short (in "
+        << shortRuns_ << " runs), " << mix_.closes << " closes from outside ("
+        << mix_.closesDuringRun << " during a run), " << mix_.failedBoxes
+        << " questions whose box failed, " << buildSteps_
+        << " builds through the build step (" << refused_ << " refused)\n";
     if (printed_ > kPrinted) {
       out << "  (the first " << kPrinted
           << " violating runs follow as JSON, the others by seed: replay "
@@ -136,8 +145,22 @@ class Tally {
   }
 
  private:
+  void CountMix(const SafetyCase& c, const CaseResult& result) {
+    mix_.shortReplies += result.mix.shortReplies;
+    shortRuns_ += result.mix.shortReplies > 0;
+    mix_.closes += result.mix.closes;
+    mix_.closesDuringRun += result.mix.closesDuringRun;
+    mix_.failedBoxes += result.mix.failedBoxes;
+    buildSteps_ += c.buildStep;
+    refused_ += result.buildRefusal.has_value();
+  }
+
   int runs_ = 0;
   int violations_ = 0;
+  CaseMix mix_;
+  int shortRuns_ = 0;
+  int buildSteps_ = 0;
+  int refused_ = 0;
   int printed_ = 0;
   std::ostringstream runsJson_;
   std::ostringstream runsShort_;

@@ -27,6 +27,8 @@ Json FaultJson(const sim::Fault& f) {
     if (!f.sense.empty()) j["sense"] = Hex(f.sense);
   } else if (f.delay) {
     j["delay_ms"] = f.delay->count();
+  } else if (f.replyBytes) {
+    j["reply_bytes"] = *f.replyBytes;
   } else {
     j["never_complete"] = true;
   }
@@ -48,6 +50,7 @@ Json DriveJson(const sim::DriveConfig& d) {
   j["vendor"] = d.vendor;
   j["product"] = d.product;
   j["revision"] = d.revision;
+  if (d.additionalLength) j["additional_length"] = *d.additionalLength;
   j["vendor_unique"] = d.vendorUnique;
   // The reply to the vendor read is mostly just the hardware id.
   auto rest = d.vendorRead;

@@ -345,6 +345,81 @@ TEST_F(AspiLayerTest, FaultsStrikeTheChosenRequests) {
   EXPECT_EQ(layer_->Records().back().end, start + milliseconds(2500));
 }
 
+// A reply cut short brings only its first bytes, with the drive's own
+// status; the rest of the data area keeps what it held, and the record
+// tells how many bytes came.
+TEST_F(AspiLayerTest, ShortRepliesBringOnlyTheirFirstBytes) {
+  struct Case {
+    const char* name;
+    std::uint32_t keep;
+    std::vector<std::uint8_t> cdb;
+    std::uint32_t length;
+    std::uint32_t arrived;
+  };
+  const std::vector<std::uint8_t> inquiry = {0x12, 0, 0, 0, 36};
+  const std::vector<std::uint8_t> read = {0xF3, 0x0F, 0x02, 0,   0,
+                                          0,    7,    0,    0x80};
+  const Case cases[] = {
+      {"no INQUIRY data", 0, inquiry, 36, 0},
+      {"INQUIRY without its revision", 32, inquiry, 36, 32},
+      {"INQUIRY but its last byte", 35, inquiry, 36, 35},
+      {"INQUIRY whole", 36, inquiry, 36, 36},
+      {"more kept than sent", 500, inquiry, 36, 36},
+      {"vendor read without byte 126", 126, read, 128, 126},
+      {"vendor read but its last byte", 127, read, 128, 127},
+  };
+  DriveConfig d;
+  d.SetHardwareId(0x11, 0x22, 0x33);
+  d.vendorRead[127] = 0x44;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.faults.clear();
+    Fault cut;
+    cut.commandPrefix = {c.cdb[0]};
+    cut.replyBytes = c.keep;
+    d.faults.push_back(cut);
+    Load(d);
+    std::fill(buffer_.begin(), buffer_.end(), 0xA5);
+    ExecuteBlock b(0, 3, kIn, buffer_.data(), c.length, {});
+    std::copy(c.cdb.begin(), c.cdb.end(), b.bytes.begin() + 48);
+    EXPECT_EQ(Send(b), 1u);
+    EXPECT_EQ(b.Sense()[0], 0xEE);
+    EXPECT_EQ(layer_->Records().back().dataIn, c.arrived);
+    const bool isInquiry = c.cdb[0] == 0x12;
+    for (std::uint32_t i = 0; i < c.length; ++i) {
+      if (i >= c.arrived) {
+        ASSERT_EQ(buffer_[i], 0xA5) << "byte " << i;
+      } else if (isInquiry && i == 8) {
+        EXPECT_EQ(buffer_[i], 'L');
+      } else if (!isInquiry && i == 126) {
+        EXPECT_EQ(buffer_[i], 0x33);
+      }
+    }
+  }
+}
+
+// A fault's reply_bytes leaves refusals as they are, and INQUIRY byte 4
+// says what the scenario gives while all 36 bytes still come.
+TEST_F(AspiLayerTest, ReplyBytesKeepsErrorsAndByteFourIsTheScenarios) {
+  DriveConfig d;
+  d.vendorUnique = false;
+  d.additionalLength = 3;
+  Fault cut;
+  cut.commandPrefix = {0xF3};
+  cut.replyBytes = 0;
+  d.faults.push_back(cut);
+  Load(d);
+  auto read = Block(kIn, 128, {0xF3, 0x0F, 0x02, 0, 0, 0, 7, 0, 0x80});
+  EXPECT_EQ(Send(read), 4u);
+  EXPECT_EQ(read.Sense()[12], 0x20);
+  EXPECT_EQ(layer_->Records().back().dataIn, 0u);
+  auto inquiry = Block(kIn, 36, {0x12, 0, 0, 0, 36});
+  EXPECT_EQ(Send(inquiry), 1u);
+  EXPECT_EQ(buffer_[4], 3);
+  EXPECT_EQ(buffer_[35], '0');
+  EXPECT_EQ(layer_->Records().back().dataIn, 36u);
+}
+
 TEST_F(AspiLayerTest, NeverCompletingRequestEndsOnlyByTimeout) {
   DriveConfig d;
   Fault hang;
@@ -424,6 +499,7 @@ TEST_F(AspiLayerTest, RecordLineHoldsTheRequest) {
   EXPECT_EQ(j["cdb"], "000000000000000000000000");
   EXPECT_EQ(j["direction"], "none");
   EXPECT_EQ(j["length"], 0);
+  EXPECT_EQ(j["data_in"], 0);
   EXPECT_EQ(j["status"], 4);
   EXPECT_EQ(j["sense"], "700002000000000A000000003A00");
   EXPECT_EQ(j["start_ms"], 0);

@@ -19,6 +19,7 @@ TEST(ScenarioTest, ReadsEveryField) {
        "devices": [{"target": 0, "type": 0},
                    {"target": 3, "drive": {
                       "vendor": "VEXA", "product": "RW-642", "revision": "KB21",
+                      "additional_length": 4,
                       "vendor_unique": false, "vendor_read": "0102",
                       "hardware_id": [7, 8, 9], "flash_size": 4096,
                       "flash_fill": 0, "medium": true, "latency_ms": 20,
@@ -30,7 +31,8 @@ TEST(ScenarioTest, ReadsEveryField) {
                       "faults": [{"request": 2, "status": 4, "sense": "70 00 02"},
                                  {"command": "F30F82", "occurrence": 3,
                                   "from_on": true, "never_complete": true},
-                                 {"command": "12", "delay_ms": 1500}]}}]}]})");
+                                 {"command": "12", "delay_ms": 1500},
+                                 {"command": "F30F02", "reply_bytes": 126}]}}]}]})");
   EXPECT_EQ(s.supportInfo, 0x201u);
   EXPECT_EQ(s.setTimeoutStatus, 4);
   EXPECT_EQ(s.defaultTimeout, Duration(30000));
@@ -49,6 +51,7 @@ TEST(ScenarioTest, ReadsEveryField) {
   EXPECT_EQ(d.vendor, "VEXA");
   EXPECT_EQ(d.product, "RW-642");
   EXPECT_EQ(d.revision, "KB21");
+  EXPECT_EQ(d.additionalLength, 4);
   EXPECT_FALSE(d.vendorUnique);
   EXPECT_EQ(d.vendorRead[0], 1);
   EXPECT_EQ(d.vendorRead[1], 2);
@@ -66,7 +69,7 @@ TEST(ScenarioTest, ReadsEveryField) {
   EXPECT_EQ(d.commit.failureSense, (std::vector<std::uint8_t>{0x70, 0, 4}));
   EXPECT_EQ(d.unitAttentionsAfterCommit, 3u);
   EXPECT_EQ(d.unitAttentionByte2, 0x26);
-  ASSERT_EQ(d.faults.size(), 3u);
+  ASSERT_EQ(d.faults.size(), 4u);
   EXPECT_EQ(d.faults[0].request, 2u);
   EXPECT_EQ(d.faults[0].status, 4);
   EXPECT_EQ(d.faults[0].sense, (std::vector<std::uint8_t>{0x70, 0, 2}));
@@ -76,6 +79,7 @@ TEST(ScenarioTest, ReadsEveryField) {
   EXPECT_TRUE(d.faults[1].fromOn);
   EXPECT_TRUE(d.faults[1].neverComplete);
   EXPECT_EQ(d.faults[2].delay, Duration(1500));
+  EXPECT_EQ(d.faults[3].replyBytes, 126u);
 }
 
 TEST(ScenarioTest, DefaultsMakeAnOrdinaryDrive) {
@@ -110,6 +114,8 @@ TEST(ScenarioTest, RefusesMistakesNamingTheField) {
        "exactly one of \"request\" and \"command\""},
       {R"({"adapters": [{"devices": [{"target": 0, "drive": {"faults": [{"request": 1, "status": 4, "delay_ms": 5}]}}]}]})",
        "exactly one of \"status\""},
+      {R"({"adapters": [{"devices": [{"target": 0, "drive": {"faults": [{"request": 1, "status": 1, "reply_bytes": 5}]}}]}]})",
+       "\"reply_bytes\""},
       {R"({"adapters": [{"devices": [{"target": 0, "drive": {"faults": [{"request": 0, "status": 4}]}}]}]})",
        "counts from 1"},
       {R"({"adapters": [{"max_targets": 256}]})", "max_targets"},
