@@ -95,9 +95,57 @@ inline constexpr std::string_view kIntoSeveralSlots =
 inline constexpr std::string_view kIntoDone =
     "Made {} from {}: it carries {} for ModelName {}, Revision {}, and "
     "passed the checks again as written.";
+inline constexpr std::string_view kOutProgramWithoutInto =
+    "--out {} names a program, but without --into burnlet-embed writes the "
+    "build's firmware blob (the marker, the image slot and the descriptor), "
+    "which is no program: nothing was written. To make an updater, give the "
+    "template too: --into burnlet.exe --out {}.";
+inline constexpr std::string_view kPropertyWithoutInto =
+    "{} sets a file property of the program that --into makes: give --into "
+    "burnlet.exe and --out NAME.exe with it.";
+inline constexpr std::string_view kRefuseDemoImage =
+    "The firmware file {} is Burnlet's demo image (it carries \"{}\" at "
+    "offset {}): it is firmware for no drive, and an updater never carries "
+    "it. Give the firmware of your drive.";
+inline constexpr std::string_view kRefuseDemoImageEntry =
+    "Packed entry {} of the firmware file {} unpacks to Burnlet's demo image "
+    "(it carries \"{}\" at offset {}): it is firmware for no drive, and an "
+    "updater never carries it. Pack the firmware of your drive.";
+inline constexpr std::string_view kIntoNotAProgram =
+    "{} is not a 32-bit Windows program: give the burnlet.exe of this "
+    "release, or an updater made from it.";
+inline constexpr std::string_view kIntoSlotOutsideSection =
+    "{} is not a Burnlet program: its firmware slot (marker at file offset "
+    "{}) lies outside the program's sections. Give the burnlet.exe of this "
+    "release, or an updater made from it.";
+inline constexpr std::string_view kIntoNoProperty =
+    "{} is not a Burnlet program of a release: its file properties hold no "
+    "{} that can be filled in. Give the burnlet.exe of this release, or an "
+    "updater made from it.";
+inline constexpr std::string_view kIntoOtherRelease =
+    "{} is from Burnlet {}, but this burnlet-embed is from Burnlet {}: an "
+    "updater is made only from the burnlet.exe of the tool's own release. "
+    "Use the burnlet.exe and burnlet-embed.exe of one release.";
+inline constexpr std::string_view kPropertyTooLong =
+    "{} \"{}\" is {} characters long: the file properties hold at most {}.";
+inline constexpr std::string_view kIntoCertificateNotAtEnd =
+    "{} is signed, but its signature (the certificate table at file offset "
+    "{}, {} bytes) does not end the file, which is {} bytes: it cannot be "
+    "removed safely. Give the program as it was before it was signed.";
+inline constexpr std::string_view kIntoTemplateVersion = "{} is Burnlet {}.";
+inline constexpr std::string_view kIntoSignatureRemoved =
+    "{} was signed; its signature would no longer match the new firmware, "
+    "so {} carries none: sign {} again before you hand it out (see "
+    "BUILDERS.txt).";
+inline constexpr std::string_view kUpdaterDescription =
+    "Firmware updater for {}, revision {}";
 inline constexpr std::string_view kDemoImageLength =
     "LENGTH \"{}\" is refused: it must be a number from 0x1A0000 to "
     "0x200000, in decimal or as 0x followed by hex digits.";
+inline constexpr std::string_view kTemplateBlobUsage =
+    "Usage: burnlet-template-blob --out FILE\n"
+    "Writes the blob of the template program: the marker, an all-zero image\n"
+    "slot and an all-zero descriptor. Run by the build.";
 inline constexpr std::string_view kDemoImageUsage =
     "Usage: burnlet-demo-image OUT [LENGTH]\n"
     "       burnlet-demo-image --help | --version\n"

@@ -33,6 +33,20 @@ constexpr DescriptorOption kDescriptorOptions[] = {
     {"--reserved29", &DescriptorValues::reserved29},
 };
 
+// The options with a text for the made program's file properties.
+struct PropertyOption {
+  std::string_view name;
+  std::string EmbedRequest::*text;
+};
+
+constexpr PropertyOption kPropertyOptions[] = {
+    {"--maker", &EmbedRequest::maker},
+    {"--product", &EmbedRequest::product},
+};
+
+constexpr std::string_view kAllowDemoImage = "--allow-demo-image";
+constexpr std::string_view kFlagNames[] = {kAllowDemoImage};
+
 struct FileOption {
   std::string_view name;
   std::filesystem::path EmbedRequest::*path;
@@ -45,11 +59,15 @@ constexpr FileOption kFileOptions[] = {
 };
 
 constexpr auto kOptionNames = [] {
-  std::array<std::string_view,
-             std::size(kFileOptions) + std::size(kDescriptorOptions)>
+  std::array<std::string_view, std::size(kFileOptions) +
+                                   std::size(kDescriptorOptions) +
+                                   std::size(kPropertyOptions)>
       names{};
   std::size_t k = 0;
   for (const FileOption& option : kFileOptions) names[k++] = option.name;
+  for (const PropertyOption& option : kPropertyOptions) {
+    names[k++] = option.name;
+  }
   for (const DescriptorOption& option : kDescriptorOptions) {
     names[k++] = option.name;
   }
@@ -75,13 +93,37 @@ std::optional<std::string> SetValue(DescriptorValues& values,
   return std::nullopt;
 }
 
+bool NamesAProgram(const std::filesystem::path& output) {
+  std::string extension = output.extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension == ".exe";
+}
+
+// Options that only make sense with --into, and a program file's name
+// given to the blob: without --into the output is the build's blob, which
+// is no program.
+std::optional<std::string> CheckIntoOptions(const EmbedRequest& request) {
+  if (!request.into.empty()) return std::nullopt;
+  if (!request.output.empty() && NamesAProgram(request.output)) {
+    return FillIn(texts::kOutProgramWithoutInto, {PathText(request.output)});
+  }
+  for (const PropertyOption& option : kPropertyOptions) {
+    if (!(request.*option.text).empty()) {
+      return FillIn(texts::kPropertyWithoutInto, {option.name});
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<EmbedRequest, std::string> ReadEmbedCommandLine(
     std::span<const std::string_view> args) {
   if (args.empty()) return std::string(texts::kEmbedUsage);
-  const auto parsed =
-      ParseOptions(args, kTool, {.withValue = kOptionNames, .flags = {}});
+  const auto parsed = ParseOptions(
+      args, kTool, {.withValue = kOptionNames, .flags = kFlagNames});
   if (const auto* error = std::get_if<std::string>(&parsed)) return *error;
   const GivenOptions& given = std::get<GivenOptions>(parsed);
   EmbedRequest request;
@@ -91,6 +133,13 @@ std::variant<EmbedRequest, std::string> ReadEmbedCommandLine(
       request.*option.path = ToolPath(found->second);
     }
   }
+  for (const PropertyOption& option : kPropertyOptions) {
+    const auto found = given.values.find(option.name);
+    if (found != given.values.end()) {
+      request.*option.text = std::string(found->second);
+    }
+  }
+  request.allowDemoImage = given.flags.contains(kAllowDemoImage);
   for (const DescriptorOption& option : kDescriptorOptions) {
     const auto found = given.values.find(option.name);
     if (found == given.values.end()) continue;
@@ -102,6 +151,7 @@ std::variant<EmbedRequest, std::string> ReadEmbedCommandLine(
       (!request.into.empty() && request.output.empty())) {
     return std::string(texts::kEmbedUsage);
   }
+  if (auto refusal = CheckIntoOptions(request)) return *refusal;
   return request;
 }
 

@@ -5,6 +5,7 @@
 
 #include "image/firmware.h"
 #include "image/firmware_check.h"
+#include "image/firmware_template.h"
 
 namespace burnlet {
 
@@ -26,8 +27,12 @@ SlotScan FindFirmwareSlots(std::span<const std::uint8_t> file) {
     const auto descriptor =
         file.subspan(offset + kImageMarker.size() + kImageSlotSize)
             .first<kDescriptorSize>();
-    if (auto refusal = CheckFirmware(descriptor,
-                                     ImageSlotView(slot.data(), slot.size()))) {
+    const ImageSlotView slotView(slot.data(), slot.size());
+    if (IsFirmwareTemplate(descriptor, slotView)) {
+      scan.markers.push_back(offset);
+      continue;
+    }
+    if (auto refusal = CheckFirmware(descriptor, slotView)) {
       scan.refusal = std::move(refusal);
       continue;
     }
