@@ -65,18 +65,60 @@ inline constexpr std::string_view kRefusePackedHeaderPastFile =
 inline constexpr std::string_view kEmbedDone =
     "Checked {} for ModelName {}, Revision {}: nothing refused.";
 inline constexpr std::string_view kEmbedUsage =
-    "Usage: burnlet-embed --firmware FILE [--into PROGRAM] [--out FILE]\n"
-    "  [--model NAME] [--revision TEXT] [--skip-brand-check N]\n"
-    "  [--commit-mode N] [--image-start N] [--image-length N]\n"
-    "  [--block-size N] [--timeout-seconds N] [--reserved25 N]\n"
-    "  [--reserved29 N]\n"
+    "Usage: burnlet-embed --firmware FILE [--into PROGRAM --out NAME.exe]\n"
+    "  [--out FILE] [--model NAME] [--revision TEXT] [--maker TEXT]\n"
+    "  [--product TEXT] [--skip-brand-check N] [--commit-mode N]\n"
+    "  [--image-start N] [--image-length N] [--block-size N]\n"
+    "  [--timeout-seconds N] [--reserved25 N] [--reserved29 N]\n"
     "       burnlet-embed --help | --version\n"
-    "Checks the firmware file with these descriptor values. With --into and\n"
-    "--out, writes to FILE a copy of the built program PROGRAM (a\n"
-    "burnlet.exe) that carries them instead of its own firmware; PROGRAM is\n"
-    "not changed. With --out alone, writes the marker, the image slot and\n"
-    "the descriptor to FILE for the build. Numbers are decimal or 0x hex; a\n"
-    "value not given is the default build's.";
+    "Checks the firmware file with these descriptor values and refuses what\n"
+    "could not be flashed safely. With --into and --out, writes to NAME.exe a\n"
+    "copy of PROGRAM (the burnlet.exe of this release, or an updater made\n"
+    "from it) that carries them; PROGRAM is not changed, and a signature it\n"
+    "had is not carried over (sign the copy again). With --out alone, writes\n"
+    "the build's blob (the marker, the image slot and the descriptor) to\n"
+    "FILE. Numbers are decimal or 0x hex.";
+// burnlet-embed --help: the line of each option, and the words in it.
+inline constexpr std::string_view kHelpValuesHeading =
+    "The values (a value not given is the default):";
+inline constexpr std::string_view kHelpDefault = " Default {}.";
+inline constexpr std::string_view kHelpNumberLimit = " From {} to {}.";
+inline constexpr std::string_view kHelpTextLimit =
+    " At most {} characters; default: the template's.";
+inline constexpr std::string_view kHelpFirmware =
+    "The firmware, raw or packed, at most {} bytes. Never the demo image.";
+inline constexpr std::string_view kHelpInto =
+    "The program to copy: the burnlet.exe of this release or an updater "
+    "made from it.";
+inline constexpr std::string_view kHelpOut =
+    "With --into the updater to write (NAME.exe); without, the build's "
+    "blob. Never an input.";
+inline constexpr std::string_view kHelpModel =
+    "ModelName, the drive model: one of {}";
+inline constexpr std::string_view kHelpRevision =
+    "Revision the drive reports after the update: {}";
+inline constexpr std::string_view kHelpMaker =
+    "With --into: the maker's name in the file properties (CompanyName).";
+inline constexpr std::string_view kHelpProduct =
+    "With --into: the product's name in the file properties (ProductName).";
+inline constexpr std::string_view kHelpSkipBrandCheck =
+    "SkipBrandCheck: not 0 updates drives of any brand.";
+inline constexpr std::string_view kHelpCommitMode =
+    "CommitMode, sent with the commit; family C: 1, 4, 5, 9 or 12 also "
+    "writes the second region.";
+inline constexpr std::string_view kHelpImageStart =
+    "ImageStart: where in the image (and on the drive) the upload begins.";
+inline constexpr std::string_view kHelpImageLength =
+    "ImageLength: how many bytes are uploaded (family C: where the second "
+    "region ends).";
+inline constexpr std::string_view kHelpBlockSize =
+    "BlockSize, bytes per write: from 1 to {}.";
+inline constexpr std::string_view kHelpTimeout =
+    "TimeoutSeconds the commit may take.";
+inline constexpr std::string_view kHelpReserved =
+    "Reserved, not used by the update.";
+inline constexpr std::string_view kHelpAllowDemo =
+    "Allows the demo image: only for the project's own builds and tests.";
 inline constexpr std::string_view kCannotReadProgram =
     "Cannot read the program file {}: {}.";
 inline constexpr std::string_view kProgramTooLarge =

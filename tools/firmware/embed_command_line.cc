@@ -4,10 +4,12 @@
 #include <array>
 
 #include "command_line.h"
+#include "common/refusal_texts.h"
 #include "image/firmware_check.h"
 #include "number_text.h"
 #include "tool_path.h"
 #include "tool_texts.h"
+#include "version_fields.h"
 
 namespace burnlet {
 namespace {
@@ -117,7 +119,84 @@ std::optional<std::string> CheckIntoOptions(const EmbedRequest& request) {
   return std::nullopt;
 }
 
+// The part of a refusal text after `from`: the rule it states.
+std::string RuleOf(std::string_view refusal, std::string_view from) {
+  const auto at = refusal.find(from);
+  return std::string(at == std::string_view::npos
+                         ? refusal
+                         : refusal.substr(at + from.size()));
+}
+
+std::string HelpLine(std::string_view option, const std::string& meaning) {
+  constexpr std::size_t kColumn = 24;
+  std::string line = "  " + std::string(option);
+  line.resize(std::max(kColumn, line.size() + 1), ' ');
+  return line + meaning + "\n";
+}
+
+// Small numbers in decimal, sizes and offsets in hex.
+std::string Default(std::uint64_t value) {
+  return FillIn(texts::kHelpDefault,
+                {value < 0x100 ? std::to_string(value) : HexNumber(value)});
+}
+
+std::string NumberHelp(std::string_view meaning, std::string_view field,
+                       std::uint64_t value, std::uint64_t lowest = 0) {
+  return std::string(meaning) +
+         FillIn(texts::kHelpNumberLimit,
+                {std::to_string(lowest), HexNumber(NumberFieldLimit(field))}) +
+         Default(value);
+}
+
 }  // namespace
+
+std::string EmbedHelp() {
+  const DescriptorValues d;
+  const auto limit = [](std::size_t width) {
+    return FillIn(texts::kHelpTextLimit, {std::to_string(width)});
+  };
+  std::string help(texts::kEmbedUsage);
+  help += "\n\n" + std::string(texts::kHelpValuesHeading) + "\n";
+  help += HelpLine("--firmware FILE",
+                   FillIn(texts::kHelpFirmware, {HexNumber(kImageSlotSize)}));
+  help += HelpLine("--into PROGRAM", std::string(texts::kHelpInto));
+  help += HelpLine("--out NAME", std::string(texts::kHelpOut));
+  help += HelpLine("--model NAME",
+                   FillIn(texts::kHelpModel,
+                          {RuleOf(texts::kRefuseModel, "it must be one of ")}) +
+                       FillIn(texts::kHelpDefault, {d.modelName}));
+  help += HelpLine("--revision TEXT",
+                   FillIn(texts::kHelpRevision,
+                          {RuleOf(texts::kRefuseRevision, "it must be ")}) +
+                       FillIn(texts::kHelpDefault, {d.revision}));
+  help += HelpLine("--maker TEXT",
+                   std::string(texts::kHelpMaker) + limit(kMakerWidth));
+  help += HelpLine("--product TEXT",
+                   std::string(texts::kHelpProduct) + limit(kProductWidth));
+  help += HelpLine("--skip-brand-check N",
+                   NumberHelp(texts::kHelpSkipBrandCheck, "SkipBrandCheck",
+                              d.skipBrandCheck));
+  help += HelpLine("--commit-mode N", NumberHelp(texts::kHelpCommitMode,
+                                                 "CommitMode", d.commitMode));
+  help += HelpLine("--image-start N", NumberHelp(texts::kHelpImageStart,
+                                                 "ImageStart", d.imageStart));
+  help += HelpLine(
+      "--image-length N",
+      NumberHelp(texts::kHelpImageLength, "ImageLength", d.imageLength));
+  help += HelpLine("--block-size N",
+                   FillIn(texts::kHelpBlockSize, {HexNumber(kMaxBlockSize)}) +
+                       Default(d.blockSize));
+  help += HelpLine(
+      "--timeout-seconds N",
+      NumberHelp(texts::kHelpTimeout, "TimeoutSeconds", d.timeoutSeconds, 1));
+  help += HelpLine("--reserved25 N", NumberHelp(texts::kHelpReserved,
+                                                "Reserved25", d.reserved25));
+  help += HelpLine("--reserved29 N", NumberHelp(texts::kHelpReserved,
+                                                "Reserved29", d.reserved29));
+  help += HelpLine(kAllowDemoImage, std::string(texts::kHelpAllowDemo));
+  help.pop_back();
+  return help;
+}
 
 std::variant<EmbedRequest, std::string> ReadEmbedCommandLine(
     std::span<const std::string_view> args) {

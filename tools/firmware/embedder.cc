@@ -186,7 +186,7 @@ std::optional<std::string> EmbedFirmware(const EmbedRequest& request) {
 int RunEmbedder(std::span<const std::string_view> args, std::ostream& out,
                 std::ostream& err) {
   if (auto answered =
-          AnswerHelpOrVersion(args, "burnlet-embed", texts::kEmbedUsage, out)) {
+          AnswerHelpOrVersion(args, "burnlet-embed", EmbedHelp(), out)) {
     return *answered;
   }
   const auto read = ReadEmbedCommandLine(args);
