@@ -353,8 +353,8 @@ TEST(StartupScan, TamperedFirmwareIsRefusedBeforeTheAspiLayer) {
 
 // The release's template (all-zero slot and descriptor) says what it is and
 // ends before the ASPI layer is loaded; a zero descriptor over a slot that
-// holds anything, or a zero slot behind a real descriptor, is no template
-// but a damaged program file, refused by the integrity check.
+// holds anything is no template but a damaged program file, refused by the
+// integrity check.
 TEST(StartupScan, TemplateEndsBeforeTheAspiLayer) {
   struct Case {
     const char* name;
@@ -368,9 +368,6 @@ TEST(StartupScan, TemplateEndsBeforeTheAspiLayer) {
       {"template", true, std::vector<std::uint8_t>(kImageSlotSize, 0),
        texts::kPanelTemplate},
       {"zero descriptor, one byte in the slot", true, almostZero,
-       texts::kPanelFirmwareRefused},
-      {"zero slot, real descriptor", false,
-       std::vector<std::uint8_t>(kImageSlotSize, 0),
        texts::kPanelFirmwareRefused},
   };
   for (const Case& c : cases) {

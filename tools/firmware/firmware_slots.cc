@@ -9,7 +9,8 @@
 
 namespace burnlet {
 
-SlotScan FindFirmwareSlots(std::span<const std::uint8_t> file) {
+SlotScan FindFirmwareSlots(std::span<const std::uint8_t> file,
+                           TemplateSlots templates) {
   constexpr std::size_t kCarried =
       kImageMarker.size() + kImageSlotSize + kDescriptorSize;
   const auto sameByte = [](std::uint8_t b, char c) {
@@ -28,7 +29,8 @@ SlotScan FindFirmwareSlots(std::span<const std::uint8_t> file) {
         file.subspan(offset + kImageMarker.size() + kImageSlotSize)
             .first<kDescriptorSize>();
     const ImageSlotView slotView(slot.data(), slot.size());
-    if (IsFirmwareTemplate(descriptor, slotView)) {
+    if (templates == TemplateSlots::kCount &&
+        IsFirmwareTemplate(descriptor, slotView)) {
       scan.markers.push_back(offset);
       continue;
     }

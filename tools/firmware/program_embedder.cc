@@ -46,7 +46,7 @@ std::variant<std::vector<std::uint8_t>, std::string> LoadProgram(
 // The marker offset of the program's one slot, or the refusal.
 std::variant<std::size_t, std::string> FindTheSlot(
     const fs::path& program, std::span<const std::uint8_t> bytes) {
-  const SlotScan scan = FindFirmwareSlots(bytes);
+  const SlotScan scan = FindFirmwareSlots(bytes, TemplateSlots::kCount);
   if (scan.markers.size() == 1) return scan.markers.front();
   if (scan.markers.empty()) {
     if (scan.refusal) {
@@ -188,7 +188,7 @@ void Replace(std::vector<std::uint8_t>& program, std::size_t marker,
 // program's start-up runs it, and a header checksum that holds.
 bool HoldsTheSlotAt(std::span<const std::uint8_t> written, std::size_t marker,
                     const PeLayout& layout) {
-  const SlotScan scan = FindFirmwareSlots(written);
+  const SlotScan scan = FindFirmwareSlots(written, TemplateSlots::kCount);
   return scan.markers.size() == 1 && scan.markers.front() == marker &&
          StoredPeChecksum(written, layout) ==
              PeChecksum(written, layout.checksumField);
