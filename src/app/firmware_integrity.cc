@@ -5,20 +5,34 @@
 
 #include "common/texts.h"
 #include "image/firmware_check.h"
+#include "image/firmware_template.h"
 
 namespace burnlet {
 
+namespace {
+
+// Tells the user, leaves the window without list and buttons and ends.
+bool Refuse(ProgramState& state, std::string_view text,
+            std::string_view panel) {
+  state.window.ShowMessage(text, texts::kCaptionRavelin, kMbIconInformation);
+  state.window.SetDriveListVisible(false);
+  state.window.SetButtonsVisible(false);
+  state.window.SetPanelText(panel);
+  state.EndProgram();
+  return false;
+}
+
+}  // namespace
+
 bool CheckBuiltInFirmware(ProgramState& state) {
+  if (IsFirmwareTemplate(state.descriptorBytes, state.slot)) {
+    return Refuse(state, texts::kTemplateNotAnUpdater, texts::kPanelTemplate);
+  }
   const auto refusal = CheckFirmware(state.descriptorBytes, state.slot);
   if (!refusal) return true;
   std::string text(texts::kFirmwareIntegrityFailed);
   text += *refusal;
-  state.window.ShowMessage(text, texts::kCaptionRavelin, kMbIconInformation);
-  state.window.SetDriveListVisible(false);
-  state.window.SetButtonsVisible(false);
-  state.window.SetPanelText(texts::kPanelFirmwareRefused);
-  state.EndProgram();
-  return false;
+  return Refuse(state, text, texts::kPanelFirmwareRefused);
 }
 
 }  // namespace burnlet

@@ -1,4 +1,5 @@
-// Refuses a program file whose built-in firmware fails its integrity check
+// Refuses the release's empty template (it carries no firmware), and a
+// program file whose built-in firmware fails its integrity check
 // (a tampered or badly built file) before anything touches the ASPI layer.
 #pragma once
 

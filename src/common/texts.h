@@ -46,6 +46,15 @@ inline constexpr std::string_view kFirmwareIntegrityFailed =
     "not be used:\n";
 inline constexpr std::string_view kPanelFirmwareRefused =
     "Built-in firmware refused!";
+// The release's template, which carries no firmware, started on its own:
+// the message and the panel text, shown before any drive is looked for.
+inline constexpr std::string_view kTemplateNotAnUpdater =
+    "This burnlet.exe is the template that drive makers make firmware "
+    "updaters from. It carries no firmware and updates no drive.\n\n"
+    "To update a drive, run the updater that the drive's maker provides. "
+    "To make an updater, see BUILDERS.txt.";
+inline constexpr std::string_view kPanelTemplate =
+    "Template: no firmware to update with";
 
 // Request execution.
 inline constexpr std::string_view kStatusTimeoutFail =

@@ -91,18 +91,31 @@ void Win32Window::Create() {
   StartTimers();
 }
 
+namespace {
+
+// The program's own icon (resource 1, resources/burnlet.rc.in) for the
+// title bar and the task-bar button; the system's where the program file
+// has no resources.
+HICON ProgramIcon(HINSTANCE instance) {
+  constexpr WORD kProgramIconId = 1;
+  HICON icon = ::LoadIconA(instance, MAKEINTRESOURCEA(kProgramIconId));
+  return icon != nullptr ? icon : ::LoadIconA(nullptr, IDI_APPLICATION);
+}
+
+}  // namespace
+
 void Win32Window::RegisterClasses() {
   WNDCLASSA application{};
   application.lpfnWndProc = ApplicationProc;
   application.hInstance = instance_;
-  application.hIcon = ::LoadIconA(nullptr, IDI_APPLICATION);
+  application.hIcon = ProgramIcon(instance_);
   application.lpszClassName = kApplicationClass;
   ::RegisterClassA(&application);
 
   WNDCLASSA form{};
   form.lpfnWndProc = FormProc;
   form.hInstance = instance_;
-  form.hIcon = ::LoadIconA(nullptr, IDI_APPLICATION);
+  form.hIcon = ProgramIcon(instance_);
   form.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
   form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   form.lpszClassName = kFormClass;

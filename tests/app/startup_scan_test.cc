@@ -351,5 +351,42 @@ TEST(StartupScan, TamperedFirmwareIsRefusedBeforeTheAspiLayer) {
   EXPECT_EQ(rig.Requests(), 0u);
 }
 
+// The release's template (all-zero slot and descriptor) says what it is and
+// ends before the ASPI layer is loaded; a zero descriptor over a slot that
+// holds anything is no template but a damaged program file, refused by the
+// integrity check.
+TEST(StartupScan, TemplateEndsBeforeTheAspiLayer) {
+  struct Case {
+    const char* name;
+    bool zeroDescriptor;
+    std::vector<std::uint8_t> slot;
+    std::string_view panel;
+  };
+  auto almostZero = std::vector<std::uint8_t>(kImageSlotSize, 0);
+  almostZero[kImageSlotSize - 1] = 1;
+  const Case cases[] = {
+      {"template", true, std::vector<std::uint8_t>(kImageSlotSize, 0),
+       texts::kPanelTemplate},
+      {"zero descriptor, one byte in the slot", true, almostZero,
+       texts::kPanelFirmwareRefused},
+  };
+  for (const Case& c : cases) {
+    ProgramRig rig({}, OneAdapter({LumetraDrive("TA31")}), c.slot);
+    if (c.zeroDescriptor) rig.descriptor.fill(0);
+    rig.Start();
+    ASSERT_EQ(rig.window.Messages().size(), 1u) << c.name;
+    const bool isTemplate = c.panel == texts::kPanelTemplate;
+    EXPECT_EQ(rig.window.Messages()[0].text == texts::kTemplateNotAnUpdater,
+              isTemplate)
+        << c.name;
+    EXPECT_EQ(rig.window.PanelText(), c.panel) << c.name;
+    EXPECT_FALSE(rig.window.ListVisible()) << c.name;
+    EXPECT_FALSE(rig.window.ButtonsVisible()) << c.name;
+    EXPECT_EQ(rig.window.QuitCount(), 1) << c.name;
+    EXPECT_TRUE(rig.host.LoadAttempts().empty()) << c.name;
+    EXPECT_EQ(rig.Requests(), 0u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace burnlet::testing

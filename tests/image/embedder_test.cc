@@ -21,9 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Most firmware here is the demo image, which the project's own builds and
+// tests are allowed to carry: Run gives the option that allows it, and
+// RunAsABuilder runs the command line as a drive maker types it.
 class Embedder : public testing::EmbedderRig {
  protected:
   Embedder() : EmbedderRig("burnlet-embedder-") {}
+
+  int Run(std::vector<std::string> args) {
+    args.push_back("--allow-demo-image");
+    return EmbedderRig::Run(args);
+  }
+  int RunAsABuilder(const std::vector<std::string>& args) {
+    return EmbedderRig::Run(args);
+  }
 };
 
 TEST_F(Embedder, WritesMarkerSlotAndDescriptorBackToBack) {
@@ -359,15 +370,86 @@ TEST_F(Embedder, RejectsACommandLineItDoesNotUnderstand) {
        "--reserved25 \"99999999999999999999999\" is too large"},
       {{"--firmware", path, "--image-start", "0x1FFFFFFFFFFFFFFFF"},
        "is too large"},
+      // Without --into the output is the build's blob, never a program.
+      {{"--firmware", path, "--out", "MyUpdater.exe"},
+       "--out MyUpdater.exe names a program, but without --into"},
+      {{"--firmware", path, "--out", "UPDATE.EXE"}, "give the template too"},
+      {{"--firmware", path, "--maker", "ACME"},
+       "--maker sets a file property of the program that --into makes"},
+      {{"--firmware", path, "--out", "a.bin", "--product", "X"},
+       "--product sets a file property"},
+      {{"--firmware", path, "--allow-demo-image", "yes"},
+       "Unknown option yes: "},
   };
   for (const auto& [args, mention] : cases) {
-    EXPECT_EQ(Run(args), 2) << mention;
+    EXPECT_EQ(RunAsABuilder(args), 2) << mention;
     const std::string err = err_.str();
     EXPECT_NE(err.find(mention), std::string::npos) << err;
     // A fault is told in one line, not with the whole usage.
     if (mention != "Usage") {
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
+  }
+}
+
+// A refused command line writes nothing, whatever it names.
+TEST_F(Embedder, WritesNoProgramNamedOutputWithoutInto) {
+  const fs::path firmware = dir_.Write("demo.bin", MakeDemoImage(0x1A0000));
+  EXPECT_EQ(RunAsABuilder({"--firmware", firmware.string(), "--out",
+                           (dir_ / "MyUpdater.exe").string()}),
+            2);
+  EXPECT_FALSE(fs::exists(dir_ / "MyUpdater.exe"));
+}
+
+// The demo image is firmware for no drive: refused, by the banner every
+// demo image carries whatever its length, as a raw file and as what any
+// entry of a packed file unpacks to, unless the project's own build allows
+// it. Firmware whose banner is overwritten (checksum sealed again) is
+// firmware like any other.
+TEST_F(Embedder, RefusesTheDemoImageAsFirmware) {
+  const auto demo = MakeDemoImage(0x1A0000);
+  auto notDemo = demo;
+  notDemo[kDemoBannerOffset + 8] = 'X';  // "BURNLET XEMO ..."
+  SealChecksum(notDemo);
+  const auto packed = [](const std::vector<std::uint8_t>& first,
+                         const std::vector<std::uint8_t>& second) {
+    return pack::PackImages(
+        std::vector<pack::RawEntry>{{first, {0x01, 0x02, 0x03}, {'3', '4'}},
+                                    {second, {0x01, 0x02, 0x04}, {'3', '5'}}},
+        {.optimalPasses = 0});
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    const char* says;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"raw demo", demo,
+       "is Burnlet's demo image (it carries \"BURNLET DEMO "
+       "FIRMWARE TA34\" at offset 0x40)"},
+      {"long raw demo", MakeDemoImage(0x200000), "is Burnlet's demo image"},
+      {"demo as entry 1", packed(demo, notDemo),
+       "Packed entry 1 of the firmware file"},
+      {"demo as entry 2", packed(notDemo, demo),
+       "Packed entry 2 of the firmware file"},
+      {"banner overwritten", notDemo, nullptr},
+      {"packed, banners overwritten", packed(notDemo, notDemo), nullptr},
+  };
+  for (const Case& c : cases) {
+    const fs::path firmware = dir_.Write("fw.bin", c.file);
+    const fs::path blob = dir_ / "blob.bin";
+    fs::remove(blob);
+    const std::vector<std::string> args = {"--firmware", firmware.string(),
+                                           "--out", blob.string()};
+    if (c.says == nullptr) {
+      EXPECT_EQ(RunAsABuilder(args), 0) << c.name << ": " << err_.str();
+      continue;
+    }
+    EXPECT_EQ(RunAsABuilder(args), 1) << c.name;
+    EXPECT_NE(err_.str().find(c.says), std::string::npos)
+        << c.name << ": " << err_.str();
+    EXPECT_FALSE(fs::exists(blob)) << c.name;
+    EXPECT_EQ(Run(args), 0) << c.name << " allowed: " << err_.str();
   }
 }
 

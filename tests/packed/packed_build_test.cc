@@ -168,10 +168,12 @@ TEST(PackedBuildTest, CheckRefusesEntriesThatCouldNotBeFlashed) {
 
 class PackedBuildStep : public ::testing::Test {
  protected:
+  // The entries are made from the demo image, which the project's own
+  // builds and tests are allowed to carry.
   int Embed(const fs::path& firmware, const fs::path& blob) {
-    const std::vector<std::string> args = {"--firmware", firmware.string(),
-                                           "--model",    "PRB-644",
-                                           "--out",      blob.string()};
+    const std::vector<std::string> args = {
+        "--firmware", firmware.string(), "--model",           "PRB-644",
+        "--out",      blob.string(),     "--allow-demo-image"};
     const std::vector<std::string_view> views(args.begin(), args.end());
     return RunEmbedder(views, out_, err_);
   }

@@ -20,12 +20,16 @@ function(expect name exit_code output_pattern)
   endif()
 endfunction()
 
+# The version names the commit the build was made from, where the sources
+# are a git checkout and git is at hand, and is the plain one otherwise.
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+set(version_pattern "${version_pattern}(\\+g[0-9a-f]+)?")
 foreach(tool EMBED DEMO_IMAGE PACK REPORT)
   get_filename_component(name ${${tool}} NAME)
   foreach(option --help -h help)
     expect("${name} ${option}" 0 "^Usage: ${name} " ${${tool}} ${option})
   endforeach()
-  expect("${name} --version" 0 "^${name} ${VERSION}\n$"
+  expect("${name} --version" 0 "^${name} ${version_pattern}\n$"
          ${${tool}} --version)
   expect("${name} --colour" 2
          "^Unknown option --colour: \"${name} --help\" shows the usage.\n$"
@@ -64,9 +68,10 @@ expect("embed --firmware FOLDER" 1 "${cannot_read}"
        ${EMBED} --firmware ${folder})
 expect("embed --into FOLDER" 1
        "Cannot read the program file ${folder}: it is a folder."
-       ${EMBED} --into ${folder} --out ${WORK_DIR}/out.exe --firmware ${demo})
+       ${EMBED} --into ${folder} --out ${WORK_DIR}/out.exe --firmware ${demo}
+       --allow-demo-image)
 expect("embed --out FOLDER" 1 "Cannot write ${folder}: it is a folder."
-       ${EMBED} --firmware ${demo} --out ${folder})
+       ${EMBED} --firmware ${demo} --out ${folder} --allow-demo-image)
 expect("demo-image FOLDER" 1 "Cannot write ${folder}: it is a folder."
        ${DEMO_IMAGE} ${folder})
 expect("demo-report --program FOLDER" 2 "--program ${folder} is not a file"
@@ -81,7 +86,9 @@ expect("demo-report --record twice" 2
        ${REPORT} --program ${demo} --record ${demo} --record ${demo})
 
 # --check fails a record that names a drive the scenario does not have.
-execute_process(COMMAND ${EMBED} --firmware ${demo} --out ${WORK_DIR}/blob.bin)
+# (The demo image, which the project's own tests may embed.)
+execute_process(COMMAND ${EMBED} --firmware ${demo} --out ${WORK_DIR}/blob.bin
+                --allow-demo-image)
 file(MAKE_DIRECTORY ${WORK_DIR}/flash)
 file(COPY_FILE ${demo} ${WORK_DIR}/flash/a0t0.bin)
 file(WRITE ${WORK_DIR}/scenario.json [=[{"adapters": [{"devices": [

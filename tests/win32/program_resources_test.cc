@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "burnlet_version.h"
+#include "version_fields.h"
 #include "win32/windows_api.h"
 
 namespace {
@@ -86,12 +88,26 @@ TEST(ProgramVersion, CarriesTheBuildsVersionAndADescription) {
   EXPECT_EQ(fixed->dwProductVersionLS, low);
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
-  EXPECT_EQ(VersionString(block, "FileVersion"), BURNLET_VERSION);
-  EXPECT_EQ(VersionString(block, "ProductVersion"), BURNLET_VERSION);
-  EXPECT_EQ(VersionString(block, "ProductName"), "Burnlet");
+  // The texts name the commit the build was made from (or are the plain
+  // version without git), as the tools' --version does.
+  const std::string version(burnlet::kReleaseVersion);
+  EXPECT_EQ(version.rfind(BURNLET_VERSION, 0), 0u) << version;
+  EXPECT_EQ(VersionString(block, "FileVersion"), version);
+  EXPECT_EQ(VersionString(block, "ProductVersion"), version);
   EXPECT_EQ(VersionString(block, "OriginalFilename"), "burnlet.exe");
-  EXPECT_NE(VersionString(block, "FileDescription").find("firmware updater"),
-            std::string::npos);
+  // The values burnlet-embed fills in are reserved at their full width,
+  // padded with spaces.
+  const auto trimmed = [](std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  };
+  const std::string product = VersionString(block, "ProductName");
+  EXPECT_EQ(product.size(), burnlet::kProductWidth);
+  EXPECT_EQ(trimmed(product), "Burnlet");
+  const std::string description = VersionString(block, "FileDescription");
+  EXPECT_EQ(description.size(), burnlet::kDescriptionWidth);
+  EXPECT_FALSE(trimmed(description).empty());
+  EXPECT_EQ(VersionString(block, "CompanyName").size(), burnlet::kMakerWidth);
 }
 
 TEST_F(ProgramResources, ManifestAsksForAdministratorAndClassicControls) {

@@ -65,18 +65,60 @@ inline constexpr std::string_view kRefusePackedHeaderPastFile =
 inline constexpr std::string_view kEmbedDone =
     "Checked {} for ModelName {}, Revision {}: nothing refused.";
 inline constexpr std::string_view kEmbedUsage =
-    "Usage: burnlet-embed --firmware FILE [--into PROGRAM] [--out FILE]\n"
-    "  [--model NAME] [--revision TEXT] [--skip-brand-check N]\n"
-    "  [--commit-mode N] [--image-start N] [--image-length N]\n"
-    "  [--block-size N] [--timeout-seconds N] [--reserved25 N]\n"
-    "  [--reserved29 N]\n"
+    "Usage: burnlet-embed --firmware FILE [--into PROGRAM --out NAME.exe]\n"
+    "  [--out FILE] [--model NAME] [--revision TEXT] [--maker TEXT]\n"
+    "  [--product TEXT] [--skip-brand-check N] [--commit-mode N]\n"
+    "  [--image-start N] [--image-length N] [--block-size N]\n"
+    "  [--timeout-seconds N] [--reserved25 N] [--reserved29 N]\n"
     "       burnlet-embed --help | --version\n"
-    "Checks the firmware file with these descriptor values. With --into and\n"
-    "--out, writes to FILE a copy of the built program PROGRAM (a\n"
-    "burnlet.exe) that carries them instead of its own firmware; PROGRAM is\n"
-    "not changed. With --out alone, writes the marker, the image slot and\n"
-    "the descriptor to FILE for the build. Numbers are decimal or 0x hex; a\n"
-    "value not given is the default build's.";
+    "Checks the firmware file with these descriptor values and refuses what\n"
+    "could not be flashed safely. With --into and --out, writes to NAME.exe a\n"
+    "copy of PROGRAM (the burnlet.exe of this release, or an updater made\n"
+    "from it) that carries them; PROGRAM is not changed, and a signature it\n"
+    "had is not carried over (sign the copy again). With --out alone, writes\n"
+    "the build's blob (the marker, the image slot and the descriptor) to\n"
+    "FILE. Numbers are decimal or 0x hex.";
+// burnlet-embed --help: the line of each option, and the words in it.
+inline constexpr std::string_view kHelpValuesHeading =
+    "The values (a value not given is the default):";
+inline constexpr std::string_view kHelpDefault = " Default {}.";
+inline constexpr std::string_view kHelpNumberLimit = " From {} to {}.";
+inline constexpr std::string_view kHelpTextLimit =
+    " At most {} characters; default: the template's.";
+inline constexpr std::string_view kHelpFirmware =
+    "The firmware, raw or packed, at most {} bytes. Never the demo image.";
+inline constexpr std::string_view kHelpInto =
+    "The program to copy: the burnlet.exe of this release or an updater "
+    "made from it.";
+inline constexpr std::string_view kHelpOut =
+    "With --into the updater to write (NAME.exe); without, the build's "
+    "blob. Never an input.";
+inline constexpr std::string_view kHelpModel =
+    "ModelName, the drive model: one of {}";
+inline constexpr std::string_view kHelpRevision =
+    "Revision the drive reports after the update: {}";
+inline constexpr std::string_view kHelpMaker =
+    "With --into: the maker's name in the file properties (CompanyName).";
+inline constexpr std::string_view kHelpProduct =
+    "With --into: the product's name in the file properties (ProductName).";
+inline constexpr std::string_view kHelpSkipBrandCheck =
+    "SkipBrandCheck: not 0 updates drives of any brand.";
+inline constexpr std::string_view kHelpCommitMode =
+    "CommitMode, sent with the commit; family C: 1, 4, 5, 9 or 12 also "
+    "writes the second region.";
+inline constexpr std::string_view kHelpImageStart =
+    "ImageStart: where in the image (and on the drive) the upload begins.";
+inline constexpr std::string_view kHelpImageLength =
+    "ImageLength: how many bytes are uploaded (family C: where the second "
+    "region ends).";
+inline constexpr std::string_view kHelpBlockSize =
+    "BlockSize, bytes per write: from 1 to {}.";
+inline constexpr std::string_view kHelpTimeout =
+    "TimeoutSeconds the commit may take.";
+inline constexpr std::string_view kHelpReserved =
+    "Reserved, not used by the update.";
+inline constexpr std::string_view kHelpAllowDemo =
+    "Allows the demo image: only for the project's own builds and tests.";
 inline constexpr std::string_view kCannotReadProgram =
     "Cannot read the program file {}: {}.";
 inline constexpr std::string_view kProgramTooLarge =
@@ -95,9 +137,57 @@ inline constexpr std::string_view kIntoSeveralSlots =
 inline constexpr std::string_view kIntoDone =
     "Made {} from {}: it carries {} for ModelName {}, Revision {}, and "
     "passed the checks again as written.";
+inline constexpr std::string_view kOutProgramWithoutInto =
+    "--out {} names a program, but without --into burnlet-embed writes the "
+    "build's firmware blob (the marker, the image slot and the descriptor), "
+    "which is no program: nothing was written. To make an updater, give the "
+    "template too: --into burnlet.exe --out {}.";
+inline constexpr std::string_view kPropertyWithoutInto =
+    "{} sets a file property of the program that --into makes: give --into "
+    "burnlet.exe and --out NAME.exe with it.";
+inline constexpr std::string_view kRefuseDemoImage =
+    "The firmware file {} is Burnlet's demo image (it carries \"{}\" at "
+    "offset {}): it is firmware for no drive, and an updater never carries "
+    "it. Give the firmware of your drive.";
+inline constexpr std::string_view kRefuseDemoImageEntry =
+    "Packed entry {} of the firmware file {} unpacks to Burnlet's demo image "
+    "(it carries \"{}\" at offset {}): it is firmware for no drive, and an "
+    "updater never carries it. Pack the firmware of your drive.";
+inline constexpr std::string_view kIntoNotAProgram =
+    "{} is not a 32-bit Windows program: give the burnlet.exe of this "
+    "release, or an updater made from it.";
+inline constexpr std::string_view kIntoSlotOutsideSection =
+    "{} is not a Burnlet program: its firmware slot (marker at file offset "
+    "{}) lies outside the program's sections. Give the burnlet.exe of this "
+    "release, or an updater made from it.";
+inline constexpr std::string_view kIntoNoProperty =
+    "{} is not a Burnlet program of a release: its file properties hold no "
+    "{} that can be filled in. Give the burnlet.exe of this release, or an "
+    "updater made from it.";
+inline constexpr std::string_view kIntoOtherRelease =
+    "{} is from Burnlet {}, but this burnlet-embed is from Burnlet {}: an "
+    "updater is made only from the burnlet.exe of the tool's own release. "
+    "Use the burnlet.exe and burnlet-embed.exe of one release.";
+inline constexpr std::string_view kPropertyTooLong =
+    "{} \"{}\" is {} characters long: the file properties hold at most {}.";
+inline constexpr std::string_view kIntoCertificateNotAtEnd =
+    "{} is signed, but its signature (the certificate table at file offset "
+    "{}, {} bytes) does not end the file, which is {} bytes: it cannot be "
+    "removed safely. Give the program as it was before it was signed.";
+inline constexpr std::string_view kIntoTemplateVersion = "{} is Burnlet {}.";
+inline constexpr std::string_view kIntoSignatureRemoved =
+    "{} was signed; its signature would no longer match the new firmware, "
+    "so {} carries none: sign {} again before you hand it out (see "
+    "BUILDERS.txt).";
+inline constexpr std::string_view kUpdaterDescription =
+    "Firmware updater for {}, revision {}";
 inline constexpr std::string_view kDemoImageLength =
     "LENGTH \"{}\" is refused: it must be a number from 0x1A0000 to "
     "0x200000, in decimal or as 0x followed by hex digits.";
+inline constexpr std::string_view kTemplateBlobUsage =
+    "Usage: burnlet-template-blob --out FILE\n"
+    "Writes the blob of the template program: the marker, an all-zero image\n"
+    "slot and an all-zero descriptor. Run by the build.";
 inline constexpr std::string_view kDemoImageUsage =
     "Usage: burnlet-demo-image OUT [LENGTH]\n"
     "       burnlet-demo-image --help | --version\n"

@@ -169,7 +169,7 @@ void Header(Writer& out) {
   for (std::uint32_t vector = 0; vector < 16; ++vector) {
     out.Long(0x00000400 + vector * 0x40);
   }
-  out.Text("BURNLET DEMO FIRMWARE TA34");
+  out.Text(kDemoBanner);
   out.AlignWith(0x400, kErased);
 }
 
@@ -190,6 +190,13 @@ void Body(Writer& out, Random& random) {
 }
 
 }  // namespace
+
+bool IsDemoImage(std::span<const std::uint8_t> image) {
+  if (image.size() < kDemoBannerOffset + kDemoBanner.size()) return false;
+  return std::equal(
+      kDemoBanner.begin(), kDemoBanner.end(), image.begin() + kDemoBannerOffset,
+      [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+}
 
 std::vector<std::uint8_t> MakeDemoImage(std::size_t length) {
   length = std::clamp(length, kDemoImageMinLength, kDemoImageMaxLength);

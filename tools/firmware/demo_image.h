@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace burnlet {
@@ -15,6 +17,14 @@ namespace burnlet {
 // (family C builds need an image past 0x1B0000 for their second region).
 inline constexpr std::size_t kDemoImageMinLength = 0x1A0000;
 inline constexpr std::size_t kDemoImageMaxLength = 0x200000;
+
+// Every demo image, whatever its length, carries this banner at this offset,
+// behind the vectors: by it the tools tell the demo image from firmware.
+inline constexpr std::size_t kDemoBannerOffset = 0x40;
+inline constexpr std::string_view kDemoBanner = "BURNLET DEMO FIRMWARE TA34";
+
+// True when the image carries the demo image's banner.
+bool IsDemoImage(std::span<const std::uint8_t> image);
 
 // A demo image of the given length, brought into kDemoImageMinLength..
 // kDemoImageMaxLength,

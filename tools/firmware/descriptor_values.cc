@@ -81,6 +81,13 @@ std::optional<std::string> CheckDescriptorValues(const DescriptorValues& v) {
   return std::nullopt;
 }
 
+std::uint64_t NumberFieldLimit(std::string_view fieldName) {
+  for (const NumberField& field : kNumberFields) {
+    if (field.name == fieldName) return FieldLimit(field.width);
+  }
+  return 0;
+}
+
 std::array<std::uint8_t, kDescriptorSize> EncodeDescriptor(
     const DescriptorValues& v) {
   std::array<std::uint8_t, kDescriptorSize> bytes{};

@@ -33,6 +33,10 @@ struct DescriptorValues {
 // revision that is not two letters and two digits.
 std::optional<std::string> CheckDescriptorValues(const DescriptorValues& v);
 
+// The largest value the named number field (such as "TimeoutSeconds")
+// holds; 0 for a name that is not one of them.
+std::uint64_t NumberFieldLimit(std::string_view fieldName);
+
 // The 32 descriptor bytes. The values must have passed the check.
 std::array<std::uint8_t, kDescriptorSize> EncodeDescriptor(
     const DescriptorValues& v);

@@ -18,4 +18,7 @@ namespace burnlet {
 std::variant<EmbedRequest, std::string> ReadEmbedCommandLine(
     std::span<const std::string_view> args);
 
+// The usage with each value's meaning, default and limits (--help).
+std::string EmbedHelp();
+
 }  // namespace burnlet

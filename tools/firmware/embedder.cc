@@ -7,12 +7,14 @@
 #include <variant>
 #include <vector>
 
+#include "demo_image.h"
 #include "embed_command_line.h"
 #include "file_bytes.h"
 #include "help_option.h"
 #include "image/firmware_check.h"
 #include "image/packed_check.h"
 #include "packed_file_check.h"
+#include "packer.h"
 #include "program_embedder.h"
 #include "same_file.h"
 #include "tool_path.h"
@@ -96,6 +98,29 @@ std::optional<std::string> CheckWholeBlocksOfFile(
   return std::nullopt;
 }
 
+// The demo image is firmware for no drive: refused as the file itself or
+// as what any entry of a packed file unpacks to (the checks before have
+// made sure that each entry unpacks).
+std::optional<std::string> CheckNotDemoImage(const fs::path& file,
+                                             const LoadedImage& image) {
+  const std::string banner(kDemoBanner);
+  const std::string offset = HexNumber(kDemoBannerOffset);
+  const ImageSlotView slot(image.slot.data(), kImageSlotSize);
+  if (!HasPackedSignature(slot)) {
+    if (!IsDemoImage(image.slot)) return std::nullopt;
+    return FillIn(texts::kRefuseDemoImage, {PathText(file), banner, offset});
+  }
+  for (const pack::EntryInfo& entry : pack::ListEntries(image.slot)) {
+    const pack::Unpacked unpacked = pack::UnpackEntry(image.slot, entry.which);
+    if (IsDemoImage(unpacked.image)) {
+      return FillIn(
+          texts::kRefuseDemoImageEntry,
+          {std::to_string(entry.which), PathText(file), banner, offset});
+    }
+  }
+  return std::nullopt;
+}
+
 // The marker, the slot and the descriptor back to back, written whole or
 // not at all.
 std::optional<std::string> WriteBlob(
@@ -137,6 +162,11 @@ std::variant<PreparedFirmware, std::string> PrepareFirmware(
   if (auto refusal = CheckWholeBlocksOfFile(image, descriptor)) {
     return *refusal;
   }
+  if (!request.allowDemoImage) {
+    if (auto refusal = CheckNotDemoImage(request.firmware, image)) {
+      return *refusal;
+    }
+  }
   return PreparedFirmware{std::move(image.slot), descriptor};
 }
 
@@ -157,7 +187,7 @@ std::optional<std::string> EmbedFirmware(const EmbedRequest& request) {
 int RunEmbedder(std::span<const std::string_view> args, std::ostream& out,
                 std::ostream& err) {
   if (auto answered =
-          AnswerHelpOrVersion(args, "burnlet-embed", texts::kEmbedUsage, out)) {
+          AnswerHelpOrVersion(args, "burnlet-embed", EmbedHelp(), out)) {
     return *answered;
   }
   const auto read = ReadEmbedCommandLine(args);

@@ -31,6 +31,13 @@ struct EmbedRequest {
   // is then a copy of it with its slot and descriptor replaced (see
   // program_embedder.h).
   std::filesystem::path into;
+  // With into: the maker's and the product's names for the new file's
+  // properties; empty keeps the template's.
+  std::string maker;
+  std::string product;
+  // The demo image is refused as firmware unless this is set, which only
+  // the project's own builds and tests do.
+  bool allowDemoImage = false;
 };
 
 // The firmware file and the descriptor as they are carried, once every

@@ -5,10 +5,12 @@
 
 #include "image/firmware.h"
 #include "image/firmware_check.h"
+#include "image/firmware_template.h"
 
 namespace burnlet {
 
-SlotScan FindFirmwareSlots(std::span<const std::uint8_t> file) {
+SlotScan FindFirmwareSlots(std::span<const std::uint8_t> file,
+                           TemplateSlots templates) {
   constexpr std::size_t kCarried =
       kImageMarker.size() + kImageSlotSize + kDescriptorSize;
   const auto sameByte = [](std::uint8_t b, char c) {
@@ -26,8 +28,13 @@ SlotScan FindFirmwareSlots(std::span<const std::uint8_t> file) {
     const auto descriptor =
         file.subspan(offset + kImageMarker.size() + kImageSlotSize)
             .first<kDescriptorSize>();
-    if (auto refusal = CheckFirmware(descriptor,
-                                     ImageSlotView(slot.data(), slot.size()))) {
+    const ImageSlotView slotView(slot.data(), slot.size());
+    if (templates == TemplateSlots::kCount &&
+        IsFirmwareTemplate(descriptor, slotView)) {
+      scan.markers.push_back(offset);
+      continue;
+    }
+    if (auto refusal = CheckFirmware(descriptor, slotView)) {
       scan.refusal = std::move(refusal);
       continue;
     }

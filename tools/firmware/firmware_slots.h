@@ -2,7 +2,9 @@
 // marker, the 2 MiB image slot and the 32-byte descriptor back to back; the
 // marker text also occurs elsewhere in a program (its own code names it), so
 // a copy counts as a slot only when a descriptor that passes the firmware
-// check follows it, 0x200000 bytes on, as the program's start-up requires.
+// check follows it, 0x200000 bytes on, as the program's start-up requires;
+// and, where asked for, when the slot and the descriptor are all zero: the
+// release's template, which burnlet-embed --into fills.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +23,10 @@ struct SlotScan {
   std::optional<std::string> refusal;
 };
 
-SlotScan FindFirmwareSlots(std::span<const std::uint8_t> file);
+// Whether the template's empty slot counts as a slot.
+enum class TemplateSlots { kPassOver, kCount };
+
+SlotScan FindFirmwareSlots(std::span<const std::uint8_t> file,
+                           TemplateSlots templates = TemplateSlots::kPassOver);
 
 }  // namespace burnlet
