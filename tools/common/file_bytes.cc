@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "image/firmware_check.h"
+#include "tool_path.h"
 #include "tool_texts.h"
 
 namespace burnlet {
@@ -61,6 +63,21 @@ FileContents ReadFileBytes(const fs::path& path, std::uint64_t limit) {
   }
   contents.outcome = FileContents::Outcome::kRead;
   return contents;
+}
+
+std::variant<std::vector<std::uint8_t>, std::string> ReadInputFile(
+    const std::filesystem::path& path, std::uint64_t limit,
+    std::string_view tooLarge, std::string_view cannotRead) {
+  FileContents contents = ReadFileBytes(path, limit);
+  switch (contents.outcome) {
+    case FileContents::Outcome::kTooLarge:
+      return FillIn(tooLarge, {PathText(path), std::to_string(contents.size)});
+    case FileContents::Outcome::kUnreadable:
+      return FillIn(cannotRead, {PathText(path), contents.reason});
+    case FileContents::Outcome::kRead:
+      break;
+  }
+  return std::move(contents.bytes);
 }
 
 }  // namespace burnlet

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace burnlet {
@@ -22,6 +24,13 @@ struct FileContents {
 
 FileContents ReadFileBytes(const std::filesystem::path& path,
                            std::uint64_t limit);
+
+// An input's bytes, or the refusal: tooLarge filled in with the name and
+// the size for a file over limit (refused before it is read), cannotRead
+// with the name and the system's reason.
+std::variant<std::vector<std::uint8_t>, std::string> ReadInputFile(
+    const std::filesystem::path& path, std::uint64_t limit,
+    std::string_view tooLarge, std::string_view cannotRead);
 
 // Why a file name cannot be read from or written to, when the reason lies
 // in what stands there: a folder or something that is not a file. Nothing

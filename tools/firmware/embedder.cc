@@ -33,17 +33,12 @@ struct LoadedImage {
 };
 
 std::variant<LoadedImage, std::string> LoadImage(const fs::path& file) {
-  FileContents contents = ReadFileBytes(file, kImageSlotSize);
-  switch (contents.outcome) {
-    case FileContents::Outcome::kTooLarge:
-      return FillIn(texts::kRefuseFileTooLarge,
-                    {PathText(file), std::to_string(contents.size)});
-    case FileContents::Outcome::kUnreadable:
-      return FillIn(texts::kCannotReadFile, {PathText(file), contents.reason});
-    case FileContents::Outcome::kRead:
-      break;
-  }
-  LoadedImage image{std::move(contents.bytes), contents.size};
+  auto read = ReadInputFile(file, kImageSlotSize, texts::kRefuseFileTooLarge,
+                            texts::kCannotReadFile);
+  if (auto* refusal = std::get_if<std::string>(&read)) return *refusal;
+  auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+  const std::uint64_t size = bytes.size();
+  LoadedImage image{std::move(bytes), size};
   image.slot.resize(kImageSlotSize, 0);
   return image;
 }

@@ -29,18 +29,8 @@ constexpr std::uint64_t kLargestProgram = 0x4000000;
 
 std::variant<std::vector<std::uint8_t>, std::string> LoadProgram(
     const fs::path& program) {
-  FileContents contents = ReadFileBytes(program, kLargestProgram);
-  switch (contents.outcome) {
-    case FileContents::Outcome::kTooLarge:
-      return FillIn(texts::kProgramTooLarge,
-                    {PathText(program), std::to_string(contents.size)});
-    case FileContents::Outcome::kUnreadable:
-      return FillIn(texts::kCannotReadProgram,
-                    {PathText(program), contents.reason});
-    case FileContents::Outcome::kRead:
-      break;
-  }
-  return std::move(contents.bytes);
+  return ReadInputFile(program, kLargestProgram, texts::kProgramTooLarge,
+                       texts::kCannotReadProgram);
 }
 
 // The marker offset of the program's one slot, or the refusal.

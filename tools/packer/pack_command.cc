@@ -83,18 +83,10 @@ struct Source {
 // Reads a raw image; an image too large to pack is refused before it is
 // read.
 std::optional<std::string> ReadSource(Source& source) {
-  FileContents contents = ReadFileBytes(source.file, kLongestImage);
-  switch (contents.outcome) {
-    case FileContents::Outcome::kTooLarge:
-      return FillIn(texts::kPackImageTooLarge,
-                    {PathText(source.file), std::to_string(contents.size)});
-    case FileContents::Outcome::kUnreadable:
-      return FillIn(texts::kCannotReadFile,
-                    {PathText(source.file), contents.reason});
-    case FileContents::Outcome::kRead:
-      break;
-  }
-  source.image = std::move(contents.bytes);
+  auto read = ReadInputFile(source.file, kLongestImage,
+                            texts::kPackImageTooLarge, texts::kCannotReadFile);
+  if (auto* refusal = std::get_if<std::string>(&read)) return *refusal;
+  source.image = std::move(std::get<std::vector<std::uint8_t>>(read));
   return std::nullopt;
 }
 
@@ -218,22 +210,16 @@ int Pack(std::span<const std::string_view> args, std::ostream& out,
 // off as burnlet-embed refuses it.
 std::variant<std::vector<std::uint8_t>, std::string> ReadPacked(
     const fs::path& file) {
-  FileContents contents = ReadFileBytes(file, kImageSlotSize);
-  switch (contents.outcome) {
-    case FileContents::Outcome::kTooLarge:
-      return FillIn(texts::kRefuseFileTooLarge,
-                    {PathText(file), std::to_string(contents.size)});
-    case FileContents::Outcome::kUnreadable:
-      return FillIn(texts::kCannotReadFile, {PathText(file), contents.reason});
-    case FileContents::Outcome::kRead:
-      break;
-  }
-  auto slot = AsSlot(std::move(contents.bytes));
+  auto read = ReadInputFile(file, kImageSlotSize, texts::kRefuseFileTooLarge,
+                            texts::kCannotReadFile);
+  if (auto* refusal = std::get_if<std::string>(&read)) return *refusal;
+  auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+  const std::uint64_t fileSize = bytes.size();
+  auto slot = AsSlot(std::move(bytes));
   if (!HasPackedSignature(slot)) {
     return FillIn(texts::kPackNotPacked, {PathText(file)});
   }
-  if (auto refusal =
-          CheckPackedInsideFile(slot, contents.size, PathText(file))) {
+  if (auto refusal = CheckPackedInsideFile(slot, fileSize, PathText(file))) {
     return *refusal;
   }
   return slot;
