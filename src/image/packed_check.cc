@@ -13,14 +13,12 @@
 #include "image/firmware_check.h"
 #include "image/packed_container.h"
 #include "image/packed_decoder.h"
+#include "image/packed_entry_header.h"
 
 namespace burnlet {
 namespace {
 
-constexpr std::uint64_t kHeaderSize = 48;
-// Where an entry's header keeps its sizes (big-endian, 32 bits each).
-constexpr std::size_t kDecodedSizeField = 20;
-constexpr std::size_t kPackedSizeField = 26;
+namespace header = packed_header;
 
 std::uint64_t CheckedEnd(const FirmwareDescriptor& descriptor) {
   std::uint64_t end = kChecksumRange;
@@ -28,15 +26,6 @@ std::uint64_t CheckedEnd(const FirmwareDescriptor& descriptor) {
     end = std::max(end, region.end);
   }
   return end;
-}
-
-bool SecondEntryPresent(ImageSlotView slot, std::uint64_t offset) {
-  if (offset >= slot.size()) return false;
-  const auto from = slot.begin() + static_cast<std::ptrdiff_t>(offset);
-  const auto to =
-      slot.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(
-                         offset + kHeaderSize, slot.size()));
-  return std::any_of(from, to, [](std::uint8_t b) { return b != 0; });
 }
 
 // Why the entry does not unpack: a stream that does not fit its data, or
@@ -60,14 +49,14 @@ std::string StreamFault(DecodeFault fault, const std::string& faultText) {
 std::optional<PackedEntryExtent> ExtentAt(ImageSlotView slot,
                                           std::uint8_t which,
                                           std::uint64_t offset) {
-  if (offset + kHeaderSize > slot.size()) return std::nullopt;
+  if (offset + header::kSize > slot.size()) return std::nullopt;
   const std::size_t at = static_cast<std::size_t>(offset);
   PackedEntryExtent extent;
   extent.which = which;
   extent.offset = offset;
-  extent.packedSize = ReadBigEndian32(slot, at + kPackedSizeField);
-  extent.decodedSize = ReadBigEndian32(slot, at + kDecodedSizeField);
-  extent.dataOffset = offset + kHeaderSize;
+  extent.packedSize = ReadBigEndian32(slot, at + header::kPackedSize);
+  extent.decodedSize = ReadBigEndian32(slot, at + header::kDecodedSize);
+  extent.dataOffset = offset + header::kSize;
   extent.end = extent.dataOffset + extent.packedSize;
   return extent;
 }
@@ -106,10 +95,8 @@ std::optional<std::string> CheckEntryLayout(ImageSlotView slot,
 // past the slot.
 bool SelectOwnEntry(ImageSlotView slot, std::uint8_t which,
                     std::uint64_t offset, PackedSelection& selection) {
-  const std::size_t at = static_cast<std::size_t>(offset);
-  const HardwareId ownId = {slot[at + 14], slot[at + 16], slot[at + 18]};
   selection.nextEntryOffset = static_cast<std::uint32_t>(offset);
-  return SelectPackedEntry(slot, selection, which, ownId);
+  return SelectPackedEntry(slot, selection, which, PackedEntryId(slot, offset));
 }
 
 // Where the entry lies, before anything is decoded.
@@ -157,8 +144,8 @@ std::vector<PackedEntryExtent> PackedEntryExtents(ImageSlotView slot) {
   const auto first = ExtentAt(slot, 1, 0);
   if (!first) return extents;
   extents.push_back(*first);
-  const std::uint64_t second = kHeaderSize + first->packedSize;
-  if (!SecondEntryPresent(slot, second)) return extents;
+  const std::uint64_t second = header::kSize + first->packedSize;
+  if (!PackedEntryPresent(slot, second)) return extents;
   if (const auto extent = ExtentAt(slot, 2, second)) extents.push_back(*extent);
   return extents;
 }
@@ -174,7 +161,7 @@ std::optional<std::string> CheckPackedEntries(
   }
   std::vector<std::uint64_t> offsets = {0};
   const std::uint64_t second = selection.nextEntryOffset;
-  if (SecondEntryPresent(slot, second)) {
+  if (PackedEntryPresent(slot, second)) {
     if (auto refusal =
             CheckEntryPlace(slot, 2, second, checkedEnd, selection)) {
       return refusal;

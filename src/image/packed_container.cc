@@ -3,24 +3,17 @@
 // partly or wholly past the slot is refused instead of read out of bounds.
 #include "image/packed_container.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
 #include "image/firmware.h"
+#include "image/packed_entry_header.h"
 
 namespace burnlet {
 namespace {
 
-constexpr std::uint32_t kHeaderSize = 48;
-constexpr std::uint32_t kDecodedSizeField = 20;
-constexpr std::uint32_t kPackedSizeField = 26;
-constexpr std::uint32_t kVersionFieldStart = 32;
-constexpr std::uint32_t kVersionFieldLast = 47;
-constexpr std::uint8_t kVersionMarker = 0xA3;
-constexpr std::uint32_t kIdOffsets[3] = {14, 16, 18};
-// The digits lie 2 and 3 bytes after the version position.
-constexpr std::uint32_t kFirstDigit = 2;
-constexpr std::uint32_t kLastDigit = 3;
+namespace header = packed_header;
 
 // A slot byte, or 0 for an offset past the slot's end.
 std::uint8_t SlotByte(std::span<const std::uint8_t> slot,
@@ -42,14 +35,17 @@ bool Fits(std::span<const std::uint8_t> slot, std::uint64_t offset,
   return offset <= slot.size() && length <= slot.size() - offset;
 }
 
-// The last 0xA3 among header bytes 47 down to 32 marks the digits; without
-// one they sit at header bytes 34 and 35.
+// The digits lie behind the last version marker of the header's version
+// field, or at its start without one.
 std::uint64_t FindVersionPosition(std::span<const std::uint8_t> slot,
                                   std::uint64_t entry) {
-  for (std::uint32_t m = kVersionFieldLast; m >= kVersionFieldStart; --m) {
-    if (SlotByte(slot, entry + m) == kVersionMarker) return entry + m + 1;
+  for (std::uint32_t m = header::kVersionFieldLast;
+       m >= header::kVersionFieldStart; --m) {
+    if (SlotByte(slot, entry + m) == header::kVersionMarker) {
+      return entry + m + 1;
+    }
   }
-  return entry + kVersionFieldStart;
+  return entry + header::kVersionFieldStart;
 }
 
 // Offsets are kept in 32 bits; anything that would not fit lies past any
@@ -61,25 +57,45 @@ std::uint32_t Saturate(std::uint64_t value) {
 
 }  // namespace
 
+HardwareId PackedEntryId(std::span<const std::uint8_t> slot,
+                         std::uint64_t entry) {
+  HardwareId id{};
+  for (std::size_t k = 0; k < id.size(); ++k) {
+    id[k] = SlotByte(slot, entry + header::kIdBytes[k]);
+  }
+  return id;
+}
+
+bool PackedEntryPresent(std::span<const std::uint8_t> slot,
+                        std::uint64_t offset) {
+  if (offset >= slot.size()) return false;
+  const auto from = slot.subspan(static_cast<std::size_t>(offset));
+  const auto bytes =
+      from.first(std::min<std::size_t>(from.size(), header::kSize));
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](std::uint8_t b) { return b != 0; });
+}
+
 bool SelectPackedEntry(std::span<const std::uint8_t> slot,
                        PackedSelection& selection, std::uint8_t which,
                        const HardwareId& drive) {
   const std::uint64_t entry = which == 1 ? 0 : selection.nextEntryOffset;
   const std::uint32_t packedSize =
-      SlotBigEndian32(slot, entry + kPackedSizeField);
+      SlotBigEndian32(slot, entry + header::kPackedSize);
   const std::uint64_t versionPosition = FindVersionPosition(slot, entry);
 
-  selection.readOffset = Saturate(entry + kHeaderSize);
-  selection.decodedSize = SlotBigEndian32(slot, entry + kDecodedSizeField);
+  selection.readOffset = Saturate(entry + header::kSize);
+  selection.decodedSize = SlotBigEndian32(slot, entry + header::kDecodedSize);
   selection.remainingPacked = packedSize;
   selection.versionPosition = Saturate(versionPosition);
-  selection.nextEntryOffset = Saturate(std::uint64_t{kHeaderSize} + packedSize);
+  selection.nextEntryOffset =
+      Saturate(std::uint64_t{header::kSize} + packedSize);
 
   // An entry whose header or revision digits do not lie wholly inside the
   // slot is no entry at all. Compressed data that runs past the slot is
   // read as zeros by the decoder, and the checksum test judges the result.
-  if (!Fits(slot, entry, kHeaderSize) ||
-      !Fits(slot, versionPosition, kLastDigit + 1)) {
+  if (!Fits(slot, entry, header::kSize) ||
+      !Fits(slot, versionPosition, header::kLastDigit + 1)) {
     return false;
   }
   // Nor is one too small to be judged by the image checksum: the bytes it
@@ -87,10 +103,7 @@ bool SelectPackedEntry(std::span<const std::uint8_t> slot,
   // This is what the zero padding after a single entry looks like to a drive
   // whose id bytes are 0.
   if (selection.decodedSize < kChecksumRange) return false;
-  for (std::size_t k = 0; k < drive.size(); ++k) {
-    if (SlotByte(slot, entry + kIdOffsets[k]) != drive[k]) return false;
-  }
-  return true;
+  return PackedEntryId(slot, entry) == drive;
 }
 
 std::uint8_t SelectPackedEntryFor(std::span<const std::uint8_t> slot,
@@ -103,13 +116,12 @@ std::uint8_t SelectPackedEntryFor(std::span<const std::uint8_t> slot,
 
 std::array<char, 2> PackedRevisionDigits(std::span<const std::uint8_t> slot,
                                          const PackedSelection& selection) {
-  // The digits are stored bit-inverted; read, they are used like the
-  // descriptor's revision digits.
+  // Read, the digits are used like the descriptor's revision digits.
   const auto digit = [&](std::uint32_t k) {
-    return static_cast<char>(static_cast<std::uint8_t>(
-        ~SlotByte(slot, std::uint64_t{selection.versionPosition} + k)));
+    return header::DigitFrom(
+        SlotByte(slot, std::uint64_t{selection.versionPosition} + k));
   };
-  return {digit(kFirstDigit), digit(kLastDigit)};
+  return {digit(header::kFirstDigit), digit(header::kLastDigit)};
 }
 
 std::uint8_t PackedRevisionNumber(std::span<const std::uint8_t> slot,

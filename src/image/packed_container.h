@@ -22,6 +22,17 @@ struct PackedSelection {
   std::uint32_t versionPosition = 0;
 };
 
+// The three hardware id bytes of the entry at offset entry; a byte past the
+// slot reads 0.
+HardwareId PackedEntryId(std::span<const std::uint8_t> slot,
+                         std::uint64_t entry);
+
+// Whether an entry begins at offset: the bytes where its header would lie
+// (those inside the slot) are not all zero. The zero padding after a single
+// entry is no entry.
+bool PackedEntryPresent(std::span<const std::uint8_t> slot,
+                        std::uint64_t offset);
+
 // which == 1: the first entry; any other value: the next one. True when the
 // entry's three id bytes equal the drive's, and the entry is one at all: its
 // header and revision digits lie inside the slot and its decoded size covers

@@ -9,7 +9,11 @@
 namespace burnlet::pack {
 namespace {
 
-constexpr std::uint8_t kVersionMarker = 0xA3;
+namespace header = packed_header;
+
+// Where the writer puts the version marker: at the start of the version
+// field, so that the digits follow at fixed places.
+constexpr std::uint32_t kVersionPosition = header::kVersionFieldStart + 1;
 
 void PutBigEndian32(std::uint32_t value, std::uint8_t* at) {
   for (int k = 3; k >= 0; --k) {
@@ -22,20 +26,21 @@ void PutBigEndian32(std::uint32_t value, std::uint8_t* at) {
 
 std::array<std::uint8_t, kEntryHeaderSize> EntryHeader(
     const PackedEntryInput& entry) {
-  std::array<std::uint8_t, kEntryHeaderSize> header{};
-  std::copy(kPackedSignature.begin(), kPackedSignature.end(), header.begin());
-  header[14] = entry.id[0];
-  header[16] = entry.id[1];
-  header[18] = entry.id[2];
-  PutBigEndian32(entry.decodedSize, &header[20]);
-  PutBigEndian32(static_cast<std::uint32_t>(entry.stream.size()), &header[26]);
-  header[kVersionMarkerOffset] = kVersionMarker;
-  // The digits are stored bit-inverted, 3 and 4 bytes after the marker.
-  header[kVersionMarkerOffset + 3] =
-      static_cast<std::uint8_t>(~static_cast<std::uint8_t>(entry.digits[0]));
-  header[kVersionMarkerOffset + 4] =
-      static_cast<std::uint8_t>(~static_cast<std::uint8_t>(entry.digits[1]));
-  return header;
+  std::array<std::uint8_t, kEntryHeaderSize> bytes{};
+  std::copy(kPackedSignature.begin(), kPackedSignature.end(),
+            bytes.begin() + header::kSignature);
+  for (std::size_t k = 0; k < entry.id.size(); ++k) {
+    bytes[header::kIdBytes[k]] = entry.id[k];
+  }
+  PutBigEndian32(entry.decodedSize, &bytes[header::kDecodedSize]);
+  PutBigEndian32(static_cast<std::uint32_t>(entry.stream.size()),
+                 &bytes[header::kPackedSize]);
+  bytes[kVersionPosition - 1] = header::kVersionMarker;
+  bytes[kVersionPosition + header::kFirstDigit] =
+      header::StoredDigit(entry.digits[0]);
+  bytes[kVersionPosition + header::kLastDigit] =
+      header::StoredDigit(entry.digits[1]);
+  return bytes;
 }
 
 std::vector<std::uint8_t> LayOutPackedImage(

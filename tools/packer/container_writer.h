@@ -1,6 +1,7 @@
 // Lays out a packed image: one or two entries, each a 48-byte header (the
 // signature, the hardware id, the decoded and packed sizes, the revision
-// digits behind a 0xA3 marker) followed by the entry's compressed stream.
+// digits behind the version marker, as image/packed_entry_header.h lays
+// them out) followed by the entry's compressed stream.
 #pragma once
 
 #include <array>
@@ -9,12 +10,11 @@
 #include <vector>
 
 #include "image/packed_container.h"
+#include "image/packed_entry_header.h"
 
 namespace burnlet::pack {
 
-inline constexpr std::size_t kEntryHeaderSize = 48;
-// Where the writer puts the 0xA3 marker; the digits follow at +3 and +4.
-inline constexpr std::size_t kVersionMarkerOffset = 32;
+inline constexpr std::size_t kEntryHeaderSize = packed_header::kSize;
 
 struct PackedEntryInput {
   HardwareId id{};

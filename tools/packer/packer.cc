@@ -13,21 +13,8 @@
 namespace burnlet::pack {
 namespace {
 
-HardwareId IdAt(std::span<const std::uint8_t> slot, std::uint64_t offset) {
-  const auto at = static_cast<std::size_t>(offset);
-  return {slot[at + 14], slot[at + 16], slot[at + 18]};
-}
-
 bool HeaderFits(std::span<const std::uint8_t> slot, std::uint64_t offset) {
   return offset <= slot.size() && slot.size() - offset >= kEntryHeaderSize;
-}
-
-bool AnyNonZero(std::span<const std::uint8_t> slot, std::uint64_t offset) {
-  if (offset >= slot.size()) return false;
-  const auto from = slot.subspan(static_cast<std::size_t>(offset));
-  const auto header = from.first(std::min(from.size(), kEntryHeaderSize));
-  return std::any_of(header.begin(), header.end(),
-                     [](std::uint8_t b) { return b != 0; });
 }
 
 // Selects entry which (1 or 2) as a drive with that entry's own id would.
@@ -36,7 +23,7 @@ bool SelectOwn(std::span<const std::uint8_t> slot, std::uint8_t which,
   SelectPackedEntry(slot, selection, 1, HardwareId{});
   const std::uint64_t offset = which == 1 ? 0 : selection.nextEntryOffset;
   const HardwareId id =
-      HeaderFits(slot, offset) ? IdAt(slot, offset) : HardwareId{};
+      HeaderFits(slot, offset) ? PackedEntryId(slot, offset) : HardwareId{};
   return SelectPackedEntry(slot, selection, which, id);
 }
 
@@ -61,11 +48,11 @@ std::vector<EntryInfo> ListEntries(std::span<const std::uint8_t> slot) {
   PackedSelection selection;
   for (std::uint8_t which = 1; which <= 2; ++which) {
     const std::uint64_t offset = which == 1 ? 0 : selection.nextEntryOffset;
-    if (which == 2 && !AnyNonZero(slot, offset)) break;
+    if (which == 2 && !PackedEntryPresent(slot, offset)) break;
     EntryInfo info;
     info.which = which;
     info.offset = offset;
-    if (HeaderFits(slot, offset)) info.id = IdAt(slot, offset);
+    if (HeaderFits(slot, offset)) info.id = PackedEntryId(slot, offset);
     info.selectable = SelectOwn(slot, which, selection);
     info.decodedSize = selection.decodedSize;
     info.packedSize = selection.remainingPacked;
