@@ -274,9 +274,10 @@ class PagedWindow {
 
 }  // namespace
 
-PackedDecoder::PackedDecoder() : state_(new State) {}
+PackedDecoder::PackedDecoder() : state_(std::make_unique<State>()) {}
 
-PackedDecoder::~PackedDecoder() { delete state_; }
+// Here, where State is complete, so that the unique_ptr can delete it.
+PackedDecoder::~PackedDecoder() = default;
 
 bool PackedDecoder::DecodePackedImage(std::span<const std::uint8_t> slot,
                                       const PackedSelection& selection,

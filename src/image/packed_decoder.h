@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <span>
 
 #include "image/packed_container.h"
@@ -64,7 +65,7 @@ class PackedDecoder {
  private:
   DecodeFault lastFault_ = DecodeFault::None;
   struct State;
-  State* state_;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace burnlet
