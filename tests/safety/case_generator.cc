@@ -4,8 +4,8 @@
 #include <chrono>
 #include <random>
 
-#include "common/texts.h"
 #include "firmware_files.h"
+#include "program_questions.h"
 #include "sweep_support.h"
 
 namespace burnlet::testing::safety {
@@ -379,7 +379,8 @@ sim::Fault DrawShortReply(Draws& d, const FirmwareBuild& b,
 }
 
 // Yes mostly; now and then one showing of a question returns what a box
-// that failed returns (0, -1, IDOK) or IDCANCEL.
+// that failed returns (0, -1, IDOK) or IDCANCEL. A question of the update
+// run is drawn for each of up to eight drives.
 AnswerScript DrawAnswers(Draws& d, std::string& label) {
   constexpr int kYes = 6;
   constexpr int kNo = 7;
@@ -387,13 +388,20 @@ AnswerScript DrawAnswers(Draws& d, std::string& label) {
     return d.Chance(percent) ? kYes : kNo;
   };
   AnswerScript script;
-  script.results[std::string(texts::kAdminQuestion)] = {yesNo(93)};
-  for (auto text :
-       {texts::kOlderQuestion, texts::kSameQuestion, texts::kEjectQuestion}) {
-    auto& list = script.results[std::string(text)];
-    for (int i = 0; i < 8; ++i) list.push_back(yesNo(80));
+  for (const ProgramQuestion& question : kProgramQuestions) {
+    auto& list = script.results[std::string(question.text)];
+    switch (question.asked) {
+      case QuestionTime::StartUp:
+        list = {yesNo(93)};
+        break;
+      case QuestionTime::UpdateRun:
+        for (int i = 0; i < 8; ++i) list.push_back(yesNo(80));
+        break;
+      case QuestionTime::AfterSuccess:
+        list = {yesNo(50)};
+        break;
+    }
   }
-  script.results[std::string(texts::kRestartQuestion)] = {yesNo(50)};
   if (d.Chance(15)) {
     const auto& [name, text] = QuestionNames()[d.Below(
         static_cast<std::uint32_t>(QuestionNames().size()))];

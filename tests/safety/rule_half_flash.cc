@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/texts.h"
+#include "program_questions.h"
 #include "rules.h"
 
 namespace burnlet::testing::safety {
@@ -26,8 +27,6 @@ bool EarlyRefusal(const ShownBox& box) {
       texts::kBrandMismatch, texts::kSeriesMismatch, texts::kDeviceNotMatch,
       texts::kChecksumError, texts::kError978,       texts::kError979,
   };
-  static constexpr std::string_view kQuestions[] = {
-      texts::kOlderQuestion, texts::kSameQuestion, texts::kEjectQuestion};
   if (std::find(std::begin(kRefusals), std::end(kRefusals), box.text) !=
       std::end(kRefusals)) {
     return true;
@@ -36,9 +35,7 @@ bool EarlyRefusal(const ShownBox& box) {
       StartsWith(box.text, texts::kFirmwareIntegrityFailed)) {
     return true;
   }
-  return box.answer == kAnswerNo &&
-         std::find(std::begin(kQuestions), std::end(kQuestions), box.text) !=
-             std::end(kQuestions);
+  return box.answer == kAnswerNo && IsUpdateRunQuestion(box.text);
 }
 
 std::string FirstLine(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/texts.h"
+#include "program_questions.h"
 
 namespace burnlet::testing::safety {
 
@@ -20,21 +21,15 @@ class RunStopped : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Every text the scan and the update show in a box; a box with another
-// text is seen, but without the moment it came.
+// Every text the scan and the update show in a box besides the questions
+// (kProgramQuestions); a box with another text is seen, but without the
+// moment it came.
 constexpr std::string_view kKnownTexts[] = {
-    texts::kNoDeviceMessage, texts::kAdminQuestion, texts::kNoVendorCommand,
-    texts::kDeviceNotMatch,  texts::kTimeOut,       texts::kBrandMismatch,
-    texts::kSeriesMismatch,  texts::kOlderQuestion, texts::kSameQuestion,
-    texts::kEjectQuestion,   texts::kError911,      texts::kError972,
-    texts::kError975,        texts::kError977,      texts::kError978,
-    texts::kError979,        texts::kChecksumError, texts::kFlashMayError,
-    texts::kRestartQuestion,
-};
-
-constexpr std::string_view kYesNoQuestions[] = {
-    texts::kAdminQuestion, texts::kOlderQuestion,   texts::kSameQuestion,
-    texts::kEjectQuestion, texts::kRestartQuestion,
+    texts::kNoDeviceMessage, texts::kNoVendorCommand, texts::kDeviceNotMatch,
+    texts::kTimeOut,         texts::kBrandMismatch,   texts::kSeriesMismatch,
+    texts::kError911,        texts::kError972,        texts::kError975,
+    texts::kError977,        texts::kError978,        texts::kError979,
+    texts::kChecksumError,   texts::kFlashMayError,
 };
 
 std::string Seconds(sim::Duration d) {
@@ -55,11 +50,15 @@ RunWitness::RunWitness(ProgramRig& rig, const TimeBounds& bounds,
     : rig_(rig),
       bounds_(bounds),
       stops_(stopping == Stopping::StopsEndlessRuns) {
-  for (std::string_view text : kKnownTexts) {
+  const auto noteShown = [this](std::string_view text) {
     const std::string key(text);
     rig_.window.OnMessage(key, [this, key] {
       shown_.emplace_back(key, rig_.layer.Records().size());
     });
+  };
+  for (std::string_view text : kKnownTexts) noteShown(text);
+  for (const ProgramQuestion& question : kProgramQuestions) {
+    noteShown(question.text);
   }
   if (stopping == Stopping::OnlyWatches) return;
   previousOnEnd_ = rig_.layer.onRequestEnd;
@@ -111,8 +110,8 @@ void RunWitness::UseAnswers(AnswerScript script) {
   for (auto& [text, list] : script.results) {
     answers_[text] = std::deque<int>(list.begin(), list.end());
   }
-  for (std::string_view text : kYesNoQuestions) {
-    const std::string key(text);
+  for (const ProgramQuestion& question : kProgramQuestions) {
+    const std::string key(question.text);
     rig_.window.OnMessage(key, [this, key] { Answer(key); });
   }
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/texts.h"
+#include "program_questions.h"
 #include "scenario_json.h"
 
 namespace burnlet::testing::safety {
@@ -154,13 +155,13 @@ OutsideClose CloseFrom(const nlohmann::json& j) {
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& QuestionNames() {
-  static const std::vector<std::pair<std::string, std::string>> kNames = {
-      {"admin", std::string(texts::kAdminQuestion)},
-      {"older", std::string(texts::kOlderQuestion)},
-      {"same", std::string(texts::kSameQuestion)},
-      {"eject", std::string(texts::kEjectQuestion)},
-      {"restart", std::string(texts::kRestartQuestion)},
-  };
+  static const auto kNames = [] {
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const ProgramQuestion& question : kProgramQuestions) {
+      names.emplace_back(question.name, question.text);
+    }
+    return names;
+  }();
   return kNames;
 }
 

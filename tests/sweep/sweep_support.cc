@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "common/texts.h"
+#include "program_questions.h"
 #include "sim/core/sense.h"
 #include "sim/core/virtual_drive.h"
 
@@ -48,14 +49,11 @@ bool IsFailureMessage(const MessageBoxRecord& box) {
       texts::kError977,       texts::kError978,      texts::kError979,
       texts::kChecksumError,  texts::kFlashMayError, texts::kRevisionUnreadable,
   };
-  static const std::vector<std::string_view> kQuestions = {
-      texts::kOlderQuestion, texts::kSameQuestion, texts::kEjectQuestion};
   if (std::find(kFailures.begin(), kFailures.end(), box.text) !=
       kFailures.end()) {
     return true;
   }
-  return box.answer != kIdYes && std::find(kQuestions.begin(), kQuestions.end(),
-                                           box.text) != kQuestions.end();
+  return box.answer != kIdYes && IsUpdateRunQuestion(box.text);
 }
 
 // The indexes of the commits to target at or after from.
