@@ -2,8 +2,8 @@
 // layer as .\wnaspi32.dll, the layer finds one CD-ROM drive letter (at port
 // 1, target 1: adapter 0, target 1 to the program) whose pass-through calls
 // reach a simulated drive, and the sweep's judge and the safety oracle
-// check each finished run from outside. Once without faults, then with every fault of the sweep at
-// every request of the update run.
+// check each finished run from outside. Once without faults, then with every
+// fault of the sweep at every request of the update run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,19 +79,14 @@ UpdateRun RunUpdate(const std::optional<sweep::Injection>& injection) {
   drive.commit.revisionAfter = "TB20";
   drive.commit.duration = 4s;
   drive.unitAttentionsAfterCommit = 2;
-  if (injection) {
-    drive.faults.push_back(
-        sweep::MakeFault(injection->kind, injection->request, 60s));
-  }
-  sim::Scenario scenario = burnlet::testing::OneAdapter({drive});
-  if (injection) sweep::AdjustScenario(injection->kind, scenario);
   const auto slot = burnlet::testing::MakeRawSlot(7);
   const auto flash = sweep::FlashAfter(slot, {{0, kMainImageSize}});
 
-  ProgramRig rig(firmwareBuild, scenario, slot);
-  sweep::GuardAgainstHang(rig);
+  sweep::InjectedRun injected(firmwareBuild, slot, {drive}, std::nullopt,
+                              injection);
+  ProgramRig& rig = injected.rig;
   sweep::RunObserver observer(rig);
-  sweep::OracleWatch oracle(rig, firmwareBuild, slot, scenario);
+  sweep::OracleWatch oracle(rig, firmwareBuild, slot, injected.scenario);
   NtLayerOnRig nt(rig, {{'E', 0, 0, At(1, 0, 1)}});
   UpdateRun run;
   try {

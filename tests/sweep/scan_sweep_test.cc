@@ -309,22 +309,12 @@ Verdict CheckScanAndUpdate(const ScanCase& c, ProgramRig& rig,
 
 Verdict RunScan(const ScanCase& c, const std::optional<Injection>& injection,
                 std::size_t* scanRequests = nullptr) {
-  auto drives = c.drives;
-  if (injection) {
-    drives.at(injection->target)
-        .faults.push_back(
-            MakeFault(injection->kind, injection->request,
-                      std::chrono::seconds(c.firmwareBuild.timeoutSeconds)));
-  }
-  sim::Scenario scenario = OneAdapter(std::move(drives));
   // Only the first drive addressed gets a time-out of the program's before
   // its commit: the layer's default bounds the others' requests.
-  scenario.defaultTimeout = 30s;
-  if (injection) AdjustScenario(injection->kind, scenario);
-  ProgramRig rig(c.firmwareBuild, scenario, c.slot);
-  GuardAgainstHang(rig);
+  InjectedRun run(c.firmwareBuild, c.slot, c.drives, 30s, injection);
+  ProgramRig& rig = run.rig;
   RunObserver observer(rig);
-  OracleWatch oracle(rig, c.firmwareBuild, c.slot, scenario);
+  OracleWatch oracle(rig, c.firmwareBuild, c.slot, run.scenario);
   Verdict verdict;
   try {
     rig.Start();

@@ -207,6 +207,37 @@ void GuardAgainstHang(ProgramRig& rig) {
   rig.clock.Schedule(kVirtualTimeLimit, [] { throw HangDetected(); });
 }
 
+namespace {
+
+sim::Scenario InjectedScenario(const FirmwareBuild& firmwareBuild,
+                               std::vector<sim::DriveConfig> drives,
+                               std::optional<sim::Duration> defaultTimeout,
+                               const std::optional<Injection>& injection) {
+  if (injection) {
+    drives.at(injection->target)
+        .faults.push_back(
+            MakeFault(injection->kind, injection->request,
+                      std::chrono::seconds(firmwareBuild.timeoutSeconds)));
+  }
+  sim::Scenario scenario = OneAdapter(std::move(drives));
+  scenario.defaultTimeout = defaultTimeout;
+  if (injection) AdjustScenario(injection->kind, scenario);
+  return scenario;
+}
+
+}  // namespace
+
+InjectedRun::InjectedRun(const FirmwareBuild& firmwareBuild,
+                         const std::vector<std::uint8_t>& slot,
+                         std::vector<sim::DriveConfig> drives,
+                         std::optional<sim::Duration> defaultTimeout,
+                         const std::optional<Injection>& injection)
+    : scenario(InjectedScenario(firmwareBuild, std::move(drives),
+                                defaultTimeout, injection)),
+      rig(firmwareBuild, scenario, slot) {
+  GuardAgainstHang(rig);
+}
+
 RunObserver::RunObserver(ProgramRig& rig) {
   rig.layer.onRequestEnd = [this, &rig](const sim::RequestRecord& record) {
     if (record.status != kStatusDone || !IsCommand(record, {kOpInquiry})) {

@@ -69,6 +69,23 @@ struct Injection {
   FaultKind kind = FaultKind::HardwareError;
 };
 
+// One run of a sweep, set up: the drives on one adapter with the injected
+// fault, if any, at its drive and request (timed by the build's
+// TimeoutSeconds), the scenario settings its kind needs, and the program on
+// that scenario, guarded against a hang (GuardAgainstHang).
+struct InjectedRun {
+  InjectedRun(const FirmwareBuild& firmwareBuild,
+              const std::vector<std::uint8_t>& slot,
+              std::vector<sim::DriveConfig> drives,
+              std::optional<sim::Duration> defaultTimeout,
+              const std::optional<Injection>& injection);
+  InjectedRun(const InjectedRun&) = delete;
+  InjectedRun& operator=(const InjectedRun&) = delete;
+
+  sim::Scenario scenario;
+  ProgramRig rig;
+};
+
 // A run that is still going at this virtual time is taken to hang; with
 // every wait of the program bounded, the longest legitimate run takes
 // minutes of virtual time.

@@ -129,20 +129,11 @@ std::vector<UpdateCase> Cases() {
 // the update run's requests.
 Verdict RunCase(const UpdateCase& c, const std::optional<Injection>& injection,
                 std::vector<Position>* positions = nullptr) {
-  auto drives = c.drives;
-  if (injection) {
-    drives.at(injection->target)
-        .faults.push_back(
-            MakeFault(injection->kind, injection->request,
-                      std::chrono::seconds(c.firmwareBuild.timeoutSeconds)));
-  }
-  sim::Scenario scenario = OneAdapter(std::move(drives));
-  scenario.defaultTimeout = c.defaultTimeout;
-  if (injection) AdjustScenario(injection->kind, scenario);
-  ProgramRig rig(c.firmwareBuild, scenario, c.slot);
-  GuardAgainstHang(rig);
+  InjectedRun run(c.firmwareBuild, c.slot, c.drives, c.defaultTimeout,
+                  injection);
+  ProgramRig& rig = run.rig;
   RunObserver observer(rig);
-  OracleWatch oracle(rig, c.firmwareBuild, c.slot, scenario);
+  OracleWatch oracle(rig, c.firmwareBuild, c.slot, run.scenario);
   std::vector<DriveExpectation> queued;
   for (std::size_t t = 0; t < c.flash.size(); ++t) {
     queued.push_back({static_cast<std::uint8_t>(t), &c.flash[t]});
