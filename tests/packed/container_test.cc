@@ -3,8 +3,11 @@
 // past the slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "container_writer.h"
@@ -196,6 +199,67 @@ TEST(PackedContainerTest, SecondEntryEndingAtTheSlotsEndIsFound) {
   ASSERT_EQ(SelectPackedEntryFor(slot, selection, kIdB), 2);
   EXPECT_EQ(selection.readOffset, 0x200000u);
   EXPECT_EQ(PackedRevisionNumber(slot, selection), 5);
+}
+
+// The header's layout, written out byte by byte here: the reader and the
+// writer share one description of it, so a wrong offset in that
+// description passes every round trip and only a fixture from outside
+// catches it.
+TEST(PackedContainerTest, WrittenHeaderHasTheKnownLayout) {
+  PackedEntryInput entry = Entry({0xA1, 0xB2, 0xC3}, 0x0102, {'3', '7'});
+  entry.decodedSize = 0x001A2B3C;
+  std::array<std::uint8_t, 48> expected{};
+  const std::string_view signature = "KOT PRB643 VX ";
+  std::copy(signature.begin(), signature.end(), expected.begin());
+  expected[14] = 0xA1;
+  expected[16] = 0xB2;
+  expected[18] = 0xC3;
+  expected[20] = 0x00;
+  expected[21] = 0x1A;
+  expected[22] = 0x2B;
+  expected[23] = 0x3C;
+  expected[28] = 0x01;
+  expected[29] = 0x02;
+  expected[32] = 0xA3;
+  expected[35] = static_cast<std::uint8_t>(~std::uint8_t{'3'});
+  expected[36] = static_cast<std::uint8_t>(~std::uint8_t{'7'});
+  EXPECT_EQ(pack::EntryHeader(entry), expected);
+}
+
+// Where the header of an entry would lie: the id bytes read 0 past the
+// slot, and an entry is present when any byte of its header that lies in
+// the slot is not 0 (the byte right behind the header plays no part).
+TEST(PackedContainerTest, EntryIdAndPresenceAtTheSlotsEnd) {
+  struct Case {
+    const char* what;
+    std::size_t nonZeroAt;  // the one byte set to 0x5A
+    std::uint64_t offset;   // where the entry is looked for
+    bool present;
+    HardwareId id;
+  };
+  constexpr std::size_t kEnd = kImageSlotSize;
+  const Case cases[] = {
+      {"first header byte", 0x1000, 0x1000, true, {0, 0, 0}},
+      {"last header byte", 0x1000 + 47, 0x1000, true, {0, 0, 0}},
+      {"byte behind the header", 0x1000 + 48, 0x1000, false, {0, 0, 0}},
+      {"byte before the header", 0x1000 - 1, 0x1000, false, {0, 0, 0}},
+      {"id bytes", 0x1000 + 16, 0x1000, true, {0, 0x5A, 0}},
+      {"header cut by the slot's end", kEnd - 1, kEnd - 20, true, {0, 0, 0}},
+      {"id past the slot's end reads 0",
+       kEnd - 1,
+       kEnd - 15,
+       true,
+       {0x5A, 0, 0}},
+      {"at the slot's end", kEnd - 1, kEnd, false, {0, 0, 0}},
+      {"past the slot's end", kEnd - 1, kEnd + 48, false, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> slot(kImageSlotSize, 0);
+    slot[c.nonZeroAt] = 0x5A;
+    EXPECT_EQ(PackedEntryPresent(slot, c.offset), c.present);
+    EXPECT_EQ(PackedEntryId(slot, c.offset), c.id);
+  }
 }
 
 }  // namespace

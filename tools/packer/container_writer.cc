@@ -11,9 +11,10 @@ namespace {
 
 namespace header = packed_header;
 
-// Where the writer puts the version marker: at the start of the version
-// field, so that the digits follow at fixed places.
-constexpr std::uint32_t kVersionPosition = header::kVersionFieldStart + 1;
+// The writer puts the version marker first in the version field, so that
+// the digits follow at fixed places.
+constexpr std::uint32_t kMarkerAt = header::kVersionFieldStart;
+constexpr std::uint32_t kVersionPosition = kMarkerAt + 1;
 
 void PutBigEndian32(std::uint32_t value, std::uint8_t* at) {
   for (int k = 3; k >= 0; --k) {
@@ -35,7 +36,7 @@ std::array<std::uint8_t, kEntryHeaderSize> EntryHeader(
   PutBigEndian32(entry.decodedSize, &bytes[header::kDecodedSize]);
   PutBigEndian32(static_cast<std::uint32_t>(entry.stream.size()),
                  &bytes[header::kPackedSize]);
-  bytes[kVersionPosition - 1] = header::kVersionMarker;
+  bytes[kMarkerAt] = header::kVersionMarker;
   bytes[kVersionPosition + header::kFirstDigit] =
       header::StoredDigit(entry.digits[0]);
   bytes[kVersionPosition + header::kLastDigit] =
