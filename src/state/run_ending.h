@@ -50,11 +50,11 @@ struct RunEnding {
 // Ends the run as ending says: the session's hold released, the box, the
 // window, biSystemMenu, then EndProgram. Returns the box's answer (0 when
 // no box is shown).
-//
-// biSystemMenu comes back only after the drive checks refuse or are
-// answered No, or after a block write, a commit or the final INQUIRY
-// fails; an empty queue, a build that does not fit the drive, No to the
-// eject, start-up refusals and the restart question leave it out.
+// biSystemMenu comes back when the run refuses the descriptor or the drive
+// (its checks or their question) or a write, commit or the last INQUIRY
+// fails; never for an empty queue, a carried image unfit for the drive (no
+// entry, checksum, reference byte), No to the eject, a start-up ending or
+// the restart question.
 int EndRun(ProgramState& state, const RunEnding& ending);
 
 }  // namespace burnlet
