@@ -22,14 +22,15 @@ enum class WindowAfter {
   // As the run left it.
   Stays,
   // Closed by the run itself: the one close allowed while a run is under
-  // way, after a failed commit.
+  // way, after a failed commit. The close handler ends the program too.
   Closes,
   // Without list and buttons, the panel saying why: a refusal at start-up.
   Emptied,
 };
 
 struct RunEnding {
-  // A box with this text; it is shown, and nothing else is asked.
+  // A box with this text, caption and style; a question's answer is handed
+  // back by EndRun.
   static RunEnding Message(std::string_view text,
                            std::optional<std::string_view> caption,
                            std::uint32_t style, SystemMenu menu);
@@ -40,6 +41,7 @@ struct RunEnding {
 
   // The box, or none when a question's answer ends the run.
   std::optional<std::string> text;
+  // The caption and the panel are texts that outlive the ending.
   std::optional<std::string_view> caption;  // none: the system's default
   std::uint32_t style = kMbOk;
   WindowAfter window = WindowAfter::Stays;
