@@ -6,6 +6,7 @@
 #include "common/texts.h"
 #include "image/firmware_check.h"
 #include "image/firmware_template.h"
+#include "state/run_ending.h"
 
 namespace burnlet {
 
@@ -14,11 +15,11 @@ namespace {
 // Tells the user, leaves the window without list and buttons and ends.
 bool Refuse(ProgramState& state, std::string_view text,
             std::string_view panel) {
-  state.window.ShowMessage(text, texts::kCaptionRavelin, kMbIconInformation);
-  state.window.SetDriveListVisible(false);
-  state.window.SetButtonsVisible(false);
-  state.window.SetPanelText(panel);
-  state.EndProgram();
+  RunEnding ending = RunEnding::Message(text, texts::kCaptionRavelin,
+                                        kMbIconInformation, SystemMenu::Leave);
+  ending.window = WindowAfter::Emptied;
+  ending.panel = panel;
+  EndRun(state, ending);
   return false;
 }
 

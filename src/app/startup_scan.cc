@@ -13,6 +13,7 @@
 #include "commands/hardware_id_read.h"
 #include "commands/replies.h"
 #include "common/texts.h"
+#include "state/run_ending.h"
 
 namespace burnlet {
 
@@ -137,11 +138,9 @@ class StartupScan {
     const int answer =
         window_.ShowMessage(texts::kAdminQuestion, texts::kCaptionRavelin,
                             kMbYesNo | kMbIconInformation);
-    if (!IsYes(answer)) {
-      state_.EndProgram();
-      return false;
-    }
-    return true;
+    if (IsYes(answer)) return true;
+    EndRun(state_, RunEnding::Answered(SystemMenu::Leave));
+    return false;
   }
 
   // Third pass: which drives the update takes. In boot mode only the drives
@@ -209,8 +208,8 @@ class StartupScan {
     const std::uint8_t entry = SelectPackedEntryFor(
         state_.slot, state_.packedSelection, scan_.HardwareId);
     if (entry == 0) {
-      window_.ShowMessage(texts::kDeviceNotMatch, std::nullopt, kMbOk);
-      state_.EndProgram();
+      EndRun(state_, RunEnding::Message(texts::kDeviceNotMatch, std::nullopt,
+                                        kMbOk, SystemMenu::Leave));
       return false;
     }
     const auto digits =

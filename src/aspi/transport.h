@@ -16,6 +16,7 @@
 
 #include "aspi/aspi_request.h"
 #include "aspi/drive_list.h"
+#include "aspi/sense_reading.h"
 #include "ports/aspi_entry_points.h"
 #include "ports/host.h"
 #include "ports/transport_window.h"
@@ -91,6 +92,11 @@ class Transport {
   // bytes of its own. SenseData otherwise repeats an earlier request's, which
   // say nothing about this one.
   bool SenseFromLastRequest() const { return senseFromLastRequest_; }
+  // SenseData as the steps read it, with whether it came with the last
+  // request.
+  SenseReading LastSense() const {
+    return ReadSense(senseData_, senseFromLastRequest_);
+  }
 
   // Called with the data buffer now and whenever a fresh one replaces it.
   // The simulated layer of a 64-bit test build finds buffers by the low half

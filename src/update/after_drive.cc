@@ -12,18 +12,23 @@ namespace {
 constexpr Milliseconds kSettleWait{5000};
 constexpr Milliseconds kRetryWait{1000};
 constexpr int kInquiryRetries = 3;
-constexpr std::uint8_t kUnitAttention = 0x06;
+
+// Whether the sense the poll sees is a bare UNIT ATTENTION: the key with no
+// flag bit beside it (byte 2 exactly 6). Sense an earlier attempt left
+// counts too: a failure that brings none of its own goes on polling.
+bool UnitAttention(const SenseReading& sense) {
+  return sense.key == kSenseKeyUnitAttention && sense.flags == 0;
+}
 
 // Repeats TEST UNIT READY back to back while the drive reports UNIT
-// ATTENTION (sense byte 2 exactly 6), at most kMaxUnitAttentionPolls times
-// and, since each try may run up to its bound, no new try once
-// kUnitAttentionPollTime has passed.
+// ATTENTION, at most kMaxUnitAttentionPolls times and, since each try may
+// run up to its bound, no new try once kUnitAttentionPollTime has passed.
 void PollUnitAttention(RunContext& run) {
   Host& host = run.state.host;
   const std::uint32_t start = host.TickCount();
   for (int attempt = 0; attempt < kMaxUnitAttentionPolls; ++attempt) {
     if (run.TestUnitReady()) return;
-    if (run.state.Ended() || run.Sense()[2] != kUnitAttention) return;
+    if (run.state.Ended() || !UnitAttention(run.Sense())) return;
     if (TimeSince(host, start) >= kUnitAttentionPollTime) return;
   }
 }
@@ -45,9 +50,8 @@ bool ConfirmDriveAnswers(RunContext& run) {
   for (int retry = 0; retry < kInquiryRetries; ++retry) {
     if (InquiryWithRevision(run)) return true;
   }
-  if (run.state.Ended()) return false;
-  run.EndRun(texts::kFlashMayError, std::nullopt, kMbOk, SystemMenu::PutBack);
-  return false;
+  return run.EndRunOnFailure(RunEnding::Message(
+      texts::kFlashMayError, std::nullopt, kMbOk, SystemMenu::PutBack));
 }
 
 }  // namespace

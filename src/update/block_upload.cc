@@ -12,9 +12,8 @@ bool BlockUpload(RunContext& run, std::uint32_t start, std::uint32_t length,
   for (std::uint32_t i = 0; i < blocks; ++i) {
     const std::uint32_t offset = start + i * blockSize;
     if (!run.VendorWrite(offset, source.subspan(offset, blockSize))) {
-      if (run.state.Ended()) return false;
-      run.EndRun(texts::kError911, std::nullopt, kMbOk, SystemMenu::PutBack);
-      return false;
+      return run.EndRunOnFailure(RunEnding::Message(
+          texts::kError911, std::nullopt, kMbOk, SystemMenu::PutBack));
     }
   }
   return true;

@@ -37,9 +37,7 @@ bool CommitWithVerification(RunContext& run, std::string_view familyError,
     run.state.host.Sleep(kVerifyWait);
   }
   if (InquiryWithRevision(run) && RevisionProvesFlash(run)) return true;
-  if (run.state.Ended()) return false;
-  run.EndRunClosingWindow(familyError);
-  return false;
+  return run.EndRunOnFailure(RunEnding::ClosingWindow(familyError));
 }
 
 }  // namespace burnlet

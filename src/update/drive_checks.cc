@@ -12,8 +12,6 @@ namespace {
 constexpr Milliseconds kSpinDownWait{3000};
 constexpr std::uint8_t kStopMedium = 0;
 constexpr std::uint8_t kEjectMedium = 2;
-constexpr std::uint8_t kSenseKeyNotReady = 2;
-constexpr std::uint8_t kMediumNotPresent = 0x3A;
 
 // The initials of the drive brands this updater serves.
 bool IsKnownBrand(std::uint8_t initial) {
@@ -26,10 +24,14 @@ bool BrandAllowed(RunContext& run) {
   return run.descriptor.SkipBrandCheck() != 0 || IsKnownBrand(run.Buffer()[8]);
 }
 
+// How the run ends when a check of the drive refuses it.
+RunEnding CheckRefuses(std::string_view text) {
+  return RunEnding::Message(text, texts::kCaptionRavelin, kMbIconInformation,
+                            SystemMenu::PutBack);
+}
+
 bool RefuseBrand(RunContext& run) {
-  run.EndRun(texts::kBrandMismatch, texts::kCaptionRavelin, kMbIconInformation,
-             SystemMenu::PutBack);
-  return false;
+  return run.EndRun(CheckRefuses(texts::kBrandMismatch));
 }
 
 // A drive that does not answer this INQUIRY is judged by the next one, the
@@ -58,19 +60,14 @@ bool CaptureRevision(RunContext& run) {
 bool CaptureRevisionForChecks(RunContext& run, bool bootMode) {
   if (CaptureRevision(run))
     return bootMode || BrandAllowed(run) || RefuseBrand(run);
-  if (run.state.Ended()) return false;
-  if (bootMode) return true;
-  run.EndRun(texts::kRevisionUnreadable, texts::kCaptionRavelin,
-             kMbIconInformation, SystemMenu::PutBack);
-  return false;
+  if (bootMode) return !run.state.Ended();
+  return run.EndRunOnFailure(CheckRefuses(texts::kRevisionUnreadable));
 }
 
 bool CheckRevision(RunContext& run) {
   const ScanState& scan = run.state.scan;
   if (scan.DriveRevLetters[0] != scan.ImageRevLetters[0]) {
-    run.EndRun(texts::kSeriesMismatch, texts::kCaptionRavelin,
-               kMbIconInformation, SystemMenu::PutBack);
-    return false;
+    return run.EndRun(CheckRefuses(texts::kSeriesMismatch));
   }
   if (scan.DriveRevLetters[1] != scan.ImageRevLetters[1]) return true;
   const std::string_view* question = nullptr;
@@ -80,9 +77,7 @@ bool CheckRevision(RunContext& run) {
     question = &texts::kSameQuestion;
   }
   if (question == nullptr || run.AskYes(*question)) return true;
-  run.window.SetSystemMenu(true);
-  run.state.EndProgram();
-  return false;
+  return run.EndRun(RunEnding::Answered(SystemMenu::PutBack));
 }
 
 // Stops the medium and, unless the drive reports that none is loaded, asks
@@ -95,15 +90,13 @@ bool CheckMedium(RunContext& run) {
   if (!run.Pump(kSpinDownWait)) return false;
   const bool ready = run.TestUnitReady();
   if (run.state.Ended()) return false;
-  const auto& sense = run.Sense();
-  if (!ready && run.state.transport.SenseFromLastRequest() &&
-      (sense[2] & 0x0F) == kSenseKeyNotReady &&
-      sense[12] == kMediumNotPresent) {
+  const SenseReading sense = run.Sense();
+  if (!ready && sense.fromLastRequest && sense.key == kSenseKeyNotReady &&
+      sense.asc == kAscMediumNotPresent) {
     return true;
   }
   if (!run.AskYes(texts::kEjectQuestion)) {
-    run.state.EndProgram();
-    return false;
+    return run.EndRun(RunEnding::Answered(SystemMenu::Leave));
   }
   run.StartStop(kEjectMedium);
   return !run.state.Ended();

@@ -55,9 +55,8 @@ bool DecodeForDrive(RunContext& run) {
   ProgramState& state = run.state;
   const std::uint8_t entry = SelectEntryForDrive(run);
   if (entry == 0 || !SameEntryAsScanned(run, entry)) {
-    if (state.Ended()) return false;
-    run.EndRun(texts::kDeviceNotMatch, std::nullopt, kMbOk, SystemMenu::Leave);
-    return false;
+    return run.EndRunOnFailure(RunEnding::Message(
+        texts::kDeviceNotMatch, std::nullopt, kMbOk, SystemMenu::Leave));
   }
   const bool decoded = state.packedDecoder.DecodePackedImage(
       state.slot, state.packedSelection, state.DecodedImage, *state.decoderOut,
@@ -70,8 +69,8 @@ bool DecodeForDrive(RunContext& run) {
   }
   if (!decoded || state.packedSelection.decodedSize < needed ||
       !ImageChecksumRule(state.DecodedImage)) {
-    run.EndRun(texts::kChecksumError, std::nullopt, kMbOk, SystemMenu::Leave);
-    return false;
+    return run.EndRun(RunEnding::Message(texts::kChecksumError, std::nullopt,
+                                         kMbOk, SystemMenu::Leave));
   }
   return true;
 }
@@ -92,16 +91,15 @@ bool UploadFamilyB(RunContext& run) {
 bool ReferenceMatches(RunContext& run, std::size_t offset,
                       std::string_view error) {
   if (run.referenceByte == run.state.slot[offset]) return true;
-  run.EndRun(error, std::nullopt, kMbOk, SystemMenu::Leave);
-  return false;
+  return run.EndRun(
+      RunEnding::Message(error, std::nullopt, kMbOk, SystemMenu::Leave));
 }
 
 // A commit whose failure ends the run at once, with no wait and no
 // verification.
 bool CommitUnverified(RunContext& run) {
   if (run.VendorCommit()) return true;
-  if (!run.state.Ended()) run.EndRunClosingWindow(texts::kError977);
-  return false;
+  return run.EndRunOnFailure(RunEnding::ClosingWindow(texts::kError977));
 }
 
 bool UploadSecondRegion(RunContext& run) {

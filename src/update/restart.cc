@@ -2,6 +2,7 @@
 #include "update/restart.h"
 
 #include "common/texts.h"
+#include "state/run_ending.h"
 
 namespace burnlet {
 
@@ -43,11 +44,11 @@ bool MayDeleteLibraryCopy(Host& host, const std::string& path) {
 
 void CompleteAndRestart(ProgramState& state) {
   state.window.SetTimerEnabled(TimerId::Timer2, false);
-  state.ReleaseSession();
-  const int answer =
-      state.window.ShowMessage(texts::kRestartQuestion, texts::kCaptionRestart,
-                               kMbYesNo | kMbIconInformation);
-  state.EndProgram();
+  // Both answers end the program first; a Yes then restarts Windows.
+  const int answer = EndRun(
+      state,
+      RunEnding::Message(texts::kRestartQuestion, texts::kCaptionRestart,
+                         kMbYesNo | kMbIconInformation, SystemMenu::Leave));
   // Only an explicit Yes restarts: a forced restart loses unsaved work.
   if (!IsYes(answer)) return;
   Host& host = state.host;

@@ -1,4 +1,4 @@
-// Commands addressed to the run's drive and the ways a run ends.
+// Commands addressed to the run's drive and the way a step ends the run.
 #include "update/run_context.h"
 
 #include "commands/commands.h"
@@ -50,9 +50,7 @@ std::span<const std::uint8_t> RunContext::Buffer() {
   return state.transport.CommandBuffer();
 }
 
-const std::array<std::uint8_t, kSenseLength>& RunContext::Sense() const {
-  return state.transport.SenseData();
-}
+SenseReading RunContext::Sense() const { return state.transport.LastSense(); }
 
 bool RunContext::Pump(Milliseconds duration) {
   state.PumpDelay(duration);
@@ -64,23 +62,14 @@ bool RunContext::AskYes(std::string_view question) {
                                   kMbYesNo | kMbIconInformation));
 }
 
-void RunContext::EndRun(std::string_view text,
-                        std::optional<std::string_view> caption,
-                        std::uint32_t style, SystemMenu menu) {
-  // The drive's last command has ended: nothing holds the session now.
-  state.ReleaseSession();
-  window.ShowMessage(text, caption, style);
-  if (menu == SystemMenu::PutBack) window.SetSystemMenu(true);
-  state.EndProgram();
+bool RunContext::EndRun(const RunEnding& ending) {
+  burnlet::EndRun(state, ending);
+  return false;
 }
 
-void RunContext::EndRunClosingWindow(std::string_view text) {
-  state.ReleaseSession();
-  window.ShowMessage(text, std::nullopt, kMbOk);
-  state.AllowRunClose();
-  window.Close();
-  window.SetSystemMenu(true);
-  state.EndProgram();
+bool RunContext::EndRunOnFailure(const RunEnding& ending) {
+  if (state.Ended()) return false;
+  return EndRun(ending);
 }
 
 }  // namespace burnlet

@@ -1,6 +1,6 @@
 // What every step of an update run shares: the program's state, the drive the
 // run is on, the run's own revision number and reference byte, the commands
-// addressed to that drive, and the ways a run ends.
+// addressed to that drive, and the way a step ends the run.
 #pragma once
 
 #include <array>
@@ -10,11 +10,9 @@
 #include <string_view>
 
 #include "state/program_state.h"
+#include "state/run_ending.h"
 
 namespace burnlet {
-
-// Whether biSystemMenu is put back before the program ends.
-enum class SystemMenu { Leave, PutBack };
 
 class RunContext {
  public:
@@ -48,7 +46,8 @@ class RunContext {
   bool VendorCommit();
 
   std::span<const std::uint8_t> Buffer();
-  const std::array<std::uint8_t, kSenseLength>& Sense() const;
+  // The last request's sense, read the one way (aspi/sense_reading.h).
+  SenseReading Sense() const;
 
   // Waits with the window responsive; false when the program ended meanwhile.
   bool Pump(Milliseconds duration);
@@ -56,13 +55,12 @@ class RunContext {
   // A question with Yes and No; only IDYES counts as Yes (see IsYes).
   bool AskYes(std::string_view question);
 
-  // Ends the run: the message, biSystemMenu as the failure calls for, and
-  // EndProgram.
-  void EndRun(std::string_view text, std::optional<std::string_view> caption,
-              std::uint32_t style, SystemMenu menu);
-  // Ends the run after a failed commit: the message, the window closed,
-  // biSystemMenu put back and EndProgram (which the close handler runs too).
-  void EndRunClosingWindow(std::string_view text);
+  // Ends the run as ending says, in the one place (EndRun of
+  // state/run_ending.h), and returns false for the step to hand on.
+  bool EndRun(const RunEnding& ending);
+  // The same after a command failed, unless the program had already ended
+  // meanwhile: the failure came from that, and nothing more is shown.
+  bool EndRunOnFailure(const RunEnding& ending);
 
  private:
   bool Address();

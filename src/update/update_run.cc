@@ -40,16 +40,16 @@ void ChooseInstalledRevision(RunContext& run) {
 bool StartRun(RunContext& run) {
   LockWindow(run.window);
   if (run.state.scan.UpdateQueue.count == 0) {
-    run.EndRun(texts::kDeviceNotMatch, std::nullopt, kMbOk, SystemMenu::Leave);
-    return false;
+    return run.EndRun(RunEnding::Message(texts::kDeviceNotMatch, std::nullopt,
+                                         kMbOk, SystemMenu::Leave));
   }
   // A model in no family would upload nothing and still report success; a
   // descriptor whose regions do not fit would copy from outside the image.
   if (const auto refusal =
           CheckFirmware(run.state.descriptorBytes, run.state.slot)) {
-    run.EndRun(std::string(texts::kDescriptorRefused) + *refusal,
-               texts::kCaptionRavelin, kMbIconInformation, SystemMenu::PutBack);
-    return false;
+    return run.EndRun(RunEnding::Message(
+        std::string(texts::kDescriptorRefused) + *refusal,
+        texts::kCaptionRavelin, kMbIconInformation, SystemMenu::PutBack));
   }
   return true;
 }

@@ -503,6 +503,37 @@ TEST(TransportTest, TellsFreshSenseFromLeftovers) {
   EXPECT_EQ(rig.transport.SenseData(), notReady);
 }
 
+// The one reading of sense that the steps use: the key apart from the flag
+// bits beside it, ASC and ASCQ at their fixed-format places, and whether
+// the bytes came with the request just sent.
+TEST(TransportTest, ReadsSenseTheOneWay) {
+  struct Expected {
+    bool fromLastRequest;
+    std::uint8_t key, flags, asc, ascq;
+    bool operator==(const Expected&) const = default;
+  };
+  sim::DriveConfig d;
+  sim::Fault flagged;  // UNIT ATTENTION with the incorrect-length bit
+  flagged.request = 2;
+  flagged.status = 0x04;
+  flagged.sense = {0x70, 0, 0x26, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x29, 0x01};
+  sim::Fault bare;  // an error that brings no sense bytes
+  bare.request = 3;
+  bare.status = 0x04;
+  d.faults = {flagged, bare};
+  TransportRig rig(TwoDrives(d));
+  const auto reading = [&rig] {
+    const SenseReading r = rig.transport.LastSense();
+    return Expected{r.fromLastRequest, r.key, r.flags, r.asc, r.ascq};
+  };
+  EXPECT_FALSE(CmdTestUnitReady(rig.transport));  // no medium: 2/3A/00
+  EXPECT_EQ(reading(), (Expected{true, 0x02, 0x00, 0x3A, 0x00}));
+  EXPECT_FALSE(CmdTestUnitReady(rig.transport));
+  EXPECT_EQ(reading(), (Expected{true, 0x06, 0x20, 0x29, 0x01}));
+  EXPECT_FALSE(CmdTestUnitReady(rig.transport));
+  EXPECT_EQ(reading(), (Expected{false, 0x06, 0x20, 0x29, 0x01}));
+}
+
 // --- The data area of a reply ---------------------------------------------
 
 // Drive 0 (target 0) answers INQUIRY whole; drive 1 (target 3) is of
