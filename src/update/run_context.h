@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "image/family_table.h"
 #include "state/program_state.h"
 
 namespace burnlet {
