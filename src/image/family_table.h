@@ -43,6 +43,7 @@ struct RegionCommit {
   // installed revision. Only a drive's first commit can be verified so: once
   // one went through, the drive may already report that revision.
   bool verified;
+  // Taken only by a verified commit.
   CommitWait wait;
   // Shown, with the window closed, when the commit fails.
   std::string_view error;
@@ -101,7 +102,7 @@ inline constexpr std::size_t kMainRegionReferenceOffset = 0x19FFEE;
 inline constexpr std::size_t kSecondRegionReferenceOffset = 0x1B0017;
 // Nothing sets the reference byte, so it is always 0: an image with another
 // value at those places is refused when built and when the program starts.
-inline constexpr std::uint8_t kFamilyCReferenceByte = 0;
+inline constexpr std::uint8_t kReferenceByte = 0;
 
 namespace family_rows {
 

@@ -121,34 +121,37 @@ constexpr bool Complete(const Text& text) {
   return text.Fits();
 }
 
-inline constexpr Text kModel = Compose(kRefuseModelPattern, IsFamily);
-inline constexpr Text kSecondRegionShort =
+inline constexpr Text kRefuseModelText = Compose(kRefuseModelPattern, IsFamily);
+inline constexpr Text kRefuseSecondRegionShortText =
     Compose(kRefuseSecondRegionShortPattern, HasSecondRegion);
-inline constexpr Text kSecondRegionNoBlock =
+inline constexpr Text kRefuseSecondRegionNoBlockText =
     Compose(kRefuseSecondRegionNoBlockPattern, HasSecondRegion);
-inline constexpr Text kSecondRegionPastSlot =
+inline constexpr Text kRefuseSecondRegionPastSlotText =
     Compose(kRefuseSecondRegionPastSlotPattern, HasSecondRegion);
-inline constexpr Text kReferenceByte =
+inline constexpr Text kRefuseReferenceByteText =
     Compose(kRefuseReferenceBytePattern, HasReferenceCheck);
-inline constexpr Text kPackedFamily =
+inline constexpr Text kRefusePackedFamilyText =
     Compose(kRefusePackedFamilyPattern, Unpacks);
-static_assert(Complete(kModel) && Complete(kSecondRegionShort) &&
-              Complete(kSecondRegionNoBlock) &&
-              Complete(kSecondRegionPastSlot) && Complete(kReferenceByte) &&
-              Complete(kPackedFamily));
+static_assert(Complete(kRefuseModelText) &&
+              Complete(kRefuseSecondRegionShortText) &&
+              Complete(kRefuseSecondRegionNoBlockText) &&
+              Complete(kRefuseSecondRegionPastSlotText) &&
+              Complete(kRefuseReferenceByteText) &&
+              Complete(kRefusePackedFamilyText));
 
 }  // namespace family_prose
 
-inline constexpr std::string_view kRefuseModel = family_prose::kModel.View();
+inline constexpr std::string_view kRefuseModel =
+    family_prose::kRefuseModelText.View();
 inline constexpr std::string_view kRefuseSecondRegionShort =
-    family_prose::kSecondRegionShort.View();
+    family_prose::kRefuseSecondRegionShortText.View();
 inline constexpr std::string_view kRefuseSecondRegionNoBlock =
-    family_prose::kSecondRegionNoBlock.View();
+    family_prose::kRefuseSecondRegionNoBlockText.View();
 inline constexpr std::string_view kRefuseSecondRegionPastSlot =
-    family_prose::kSecondRegionPastSlot.View();
+    family_prose::kRefuseSecondRegionPastSlotText.View();
 inline constexpr std::string_view kRefuseReferenceByte =
-    family_prose::kReferenceByte.View();
+    family_prose::kRefuseReferenceByteText.View();
 inline constexpr std::string_view kRefusePackedFamily =
-    family_prose::kPackedFamily.View();
+    family_prose::kRefusePackedFamilyText.View();
 
 }  // namespace burnlet::texts

@@ -102,7 +102,7 @@ std::optional<std::string> CheckReferenceBytes(
     const std::vector<PlannedRegion>& regions, ImageSlotView slot) {
   for (const PlannedRegion& region : regions) {
     const auto& check = region.plan->reference;
-    if (!check || slot[check->offset] == kFamilyCReferenceByte) continue;
+    if (!check || slot[check->offset] == kReferenceByte) continue;
     return FillIn(texts::kRefuseReferenceByte,
                   {HexNumber(check->offset), HexNumber(slot[check->offset]),
                    check->errorNumber});

@@ -37,7 +37,7 @@ class RunContext {
   // revision could not be read.
   std::optional<std::array<char, 4>> revisionBefore;
   // Family C compares this with two image bytes; no step sets it.
-  std::uint8_t referenceByte = kFamilyCReferenceByte;
+  std::uint8_t referenceByte = kReferenceByte;
 
   // Commands to the run's drive. Each points CurrentDrive at it first, and
   // none is sent once the program has ended (it then reports failure).

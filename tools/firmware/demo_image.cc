@@ -195,7 +195,7 @@ void HoldReferenceBytes(std::vector<std::uint8_t>& image) {
     for (const RegionPlan& region : row.regions) {
       const auto& check = region.reference;
       if (check && check->offset < image.size()) {
-        image[check->offset] = kFamilyCReferenceByte;
+        image[check->offset] = kReferenceByte;
       }
     }
   }
