@@ -121,37 +121,35 @@ constexpr bool Complete(const Text& text) {
   return text.Fits();
 }
 
-inline constexpr Text kRefuseModelText = Compose(kRefuseModelPattern, IsFamily);
-inline constexpr Text kRefuseSecondRegionShortText =
-    Compose(kRefuseSecondRegionShortPattern, HasSecondRegion);
-inline constexpr Text kRefuseSecondRegionNoBlockText =
-    Compose(kRefuseSecondRegionNoBlockPattern, HasSecondRegion);
-inline constexpr Text kRefuseSecondRegionPastSlotText =
-    Compose(kRefuseSecondRegionPastSlotPattern, HasSecondRegion);
-inline constexpr Text kRefuseReferenceByteText =
-    Compose(kRefuseReferenceBytePattern, HasReferenceCheck);
-inline constexpr Text kRefusePackedFamilyText =
-    Compose(kRefusePackedFamilyPattern, Unpacks);
-static_assert(Complete(kRefuseModelText) &&
-              Complete(kRefuseSecondRegionShortText) &&
-              Complete(kRefuseSecondRegionNoBlockText) &&
-              Complete(kRefuseSecondRegionPastSlotText) &&
-              Complete(kRefuseReferenceByteText) &&
-              Complete(kRefusePackedFamilyText));
+// The composed text, kept for the whole program.
+template <const std::string_view& pattern, RowTest keep>
+inline constexpr Text kComposed = Compose(pattern, keep);
+
+// The composed text of a pattern; the build fails when a piece is left
+// unfilled or the text outgrows its room.
+template <const std::string_view& pattern, RowTest keep>
+consteval std::string_view Composed() {
+  static_assert(Complete(kComposed<pattern, keep>));
+  return kComposed<pattern, keep>.View();
+}
 
 }  // namespace family_prose
 
 inline constexpr std::string_view kRefuseModel =
-    family_prose::kRefuseModelText.View();
+    family_prose::Composed<kRefuseModelPattern, family_prose::IsFamily>();
 inline constexpr std::string_view kRefuseSecondRegionShort =
-    family_prose::kRefuseSecondRegionShortText.View();
+    family_prose::Composed<kRefuseSecondRegionShortPattern,
+                           family_prose::HasSecondRegion>();
 inline constexpr std::string_view kRefuseSecondRegionNoBlock =
-    family_prose::kRefuseSecondRegionNoBlockText.View();
+    family_prose::Composed<kRefuseSecondRegionNoBlockPattern,
+                           family_prose::HasSecondRegion>();
 inline constexpr std::string_view kRefuseSecondRegionPastSlot =
-    family_prose::kRefuseSecondRegionPastSlotText.View();
+    family_prose::Composed<kRefuseSecondRegionPastSlotPattern,
+                           family_prose::HasSecondRegion>();
 inline constexpr std::string_view kRefuseReferenceByte =
-    family_prose::kRefuseReferenceByteText.View();
+    family_prose::Composed<kRefuseReferenceBytePattern,
+                           family_prose::HasReferenceCheck>();
 inline constexpr std::string_view kRefusePackedFamily =
-    family_prose::kRefusePackedFamilyText.View();
+    family_prose::Composed<kRefusePackedFamilyPattern, family_prose::Unpacks>();
 
 }  // namespace burnlet::texts
