@@ -42,33 +42,33 @@ struct RegionCommit {
   // Whether a failed commit still counts when the drive then reports the
   // installed revision. Only a drive's first commit can be verified so: once
   // one went through, the drive may already report that revision.
-  bool verified;
+  bool verified = false;
   // Taken only by a verified commit.
-  CommitWait wait;
+  CommitWait wait = CommitWait::PumpMessages;
   // Shown, with the window closed, when the commit fails.
-  std::string_view error;
+  std::string_view error = {};
 };
 
 // An image byte that must equal the reference byte before anything is
 // uploaded to a drive.
 struct ReferenceCheck {
-  std::size_t offset;
+  std::size_t offset = 0;
   // The run's error when the byte differs, and that error's number as the
   // build step's refusal names it.
-  std::string_view error;
-  std::string_view errorNumber;
+  std::string_view error = {};
+  std::string_view errorNumber = {};
 };
 
 // One region a family uploads, in the order of its row.
 struct RegionPlan {
-  RegionShape shape;
+  RegionShape shape = RegionShape::kImageRange;
   // The fixed length or the fixed start, as the shape says; 0 for
   // kImageRange.
-  std::size_t bound;
+  std::size_t bound = 0;
   // The CommitMode values that select the region; empty: every value does.
-  std::span<const std::uint8_t> selectingModes;
-  std::optional<ReferenceCheck> reference;
-  RegionCommit commit;
+  std::span<const std::uint8_t> selectingModes = {};
+  std::optional<ReferenceCheck> reference = std::nullopt;
+  RegionCommit commit = {};
 };
 
 // What a drive in boot or safe mode shows in its INQUIRY data: "BOOT" as its
@@ -78,19 +78,19 @@ enum class MarkerKind { BootRevision, SafeProduct };
 struct FamilyRow {
   // None for models that show their own marker but that no family uploads
   // to: a build naming them is refused.
-  ModelFamily family;
+  ModelFamily family = ModelFamily::None;
   // The family's letter, as the refusals name it ("family C").
-  std::string_view name;
+  std::string_view name = {};
   // Matched on the whole name, case-sensitive, in this order. The refusals
   // name them as "first to last".
-  std::span<const std::string_view> models;
+  std::span<const std::string_view> models = {};
   // In upload order; empty for a row that is no family.
-  std::span<const RegionPlan> regions;
+  std::span<const RegionPlan> regions = {};
   // Whether a packed image may be carried: the update then unpacks each
   // drive's entry before the upload. Any other family would flash it still
   // packed.
-  bool unpacks;
-  MarkerKind marker;
+  bool unpacks = false;
+  MarkerKind marker = MarkerKind::BootRevision;
 };
 
 // Family C: where its second region starts in the image (and on the drive),
@@ -115,54 +115,64 @@ inline constexpr std::string_view kFamilyCModels[] = {"PRC-751", "PRC-752",
 inline constexpr std::string_view kSafeModeModels[] = {"HLM-410", "HLM-420"};
 
 inline constexpr RegionPlan kFamilyARegions[] = {
-    {RegionShape::kImageRange,
-     0,
-     {},
-     std::nullopt,
-     {true, CommitWait::PumpMessages, texts::kError972}},
+    {.shape = RegionShape::kImageRange,
+     .commit = {.verified = true,
+                .wait = CommitWait::PumpMessages,
+                .error = texts::kError972}},
 };
 inline constexpr RegionPlan kFamilyBRegions[] = {
-    {RegionShape::kImageRange,
-     0,
-     {},
-     std::nullopt,
-     {true, CommitWait::PumpMessages, texts::kError975}},
+    {.shape = RegionShape::kImageRange,
+     .commit = {.verified = true,
+                .wait = CommitWait::PumpMessages,
+                .error = texts::kError975}},
 };
 // The second region, when selected, is uploaded and committed before the
 // 0x1A0000-byte main region. Its commit is never verified.
 inline constexpr RegionPlan kFamilyCRegions[] = {
-    {RegionShape::kUpToImageLength,
-     kSecondRegionStart,
-     kSecondRegionModes,
-     ReferenceCheck{kSecondRegionReferenceOffset, texts::kError978,
-                    texts::kError978Number},
-     {false, CommitWait::PlainSleep, texts::kError977}},
-    {RegionShape::kFixedLength,
-     kMainImageSize,
-     {},
-     ReferenceCheck{kMainRegionReferenceOffset, texts::kError979,
-                    texts::kError979Number},
-     {true, CommitWait::PlainSleep, texts::kError977}},
+    {.shape = RegionShape::kUpToImageLength,
+     .bound = kSecondRegionStart,
+     .selectingModes = kSecondRegionModes,
+     .reference = ReferenceCheck{.offset = kSecondRegionReferenceOffset,
+                                 .error = texts::kError978,
+                                 .errorNumber = texts::kError978Number},
+     .commit = {.verified = false,
+                .wait = CommitWait::PlainSleep,
+                .error = texts::kError977}},
+    {.shape = RegionShape::kFixedLength,
+     .bound = kMainImageSize,
+     .reference = ReferenceCheck{.offset = kMainRegionReferenceOffset,
+                                 .error = texts::kError979,
+                                 .errorNumber = texts::kError979Number},
+     .commit = {.verified = true,
+                .wait = CommitWait::PlainSleep,
+                .error = texts::kError977}},
 };
 
 }  // namespace family_rows
 
 inline constexpr FamilyRow kFamilyTable[] = {
-    {ModelFamily::A, "A", family_rows::kFamilyAModels,
-     family_rows::kFamilyARegions, false, MarkerKind::BootRevision},
-    {ModelFamily::B, "B", family_rows::kFamilyBModels,
-     family_rows::kFamilyBRegions, true, MarkerKind::BootRevision},
-    {ModelFamily::C, "C", family_rows::kFamilyCModels,
-     family_rows::kFamilyCRegions, false, MarkerKind::BootRevision},
+    {.family = ModelFamily::A,
+     .name = "A",
+     .models = family_rows::kFamilyAModels,
+     .regions = family_rows::kFamilyARegions,
+     .marker = MarkerKind::BootRevision},
+    {.family = ModelFamily::B,
+     .name = "B",
+     .models = family_rows::kFamilyBModels,
+     .regions = family_rows::kFamilyBRegions,
+     .unpacks = true,
+     .marker = MarkerKind::BootRevision},
+    {.family = ModelFamily::C,
+     .name = "C",
+     .models = family_rows::kFamilyCModels,
+     .regions = family_rows::kFamilyCRegions,
+     .marker = MarkerKind::BootRevision},
     // Drives of these models show a safe mode in their product
     // identification. They belong to no family, so a build naming them is
-    // refused before any scan.
-    {ModelFamily::None,
-     "",
-     family_rows::kSafeModeModels,
-     {},
-     false,
-     MarkerKind::SafeProduct},
+    // refused.
+    {.family = ModelFamily::None,
+     .models = family_rows::kSafeModeModels,
+     .marker = MarkerKind::SafeProduct},
 };
 
 // The row of a model's family; none for a model of no family.
