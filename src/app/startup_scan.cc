@@ -13,6 +13,7 @@
 #include "commands/hardware_id_read.h"
 #include "commands/replies.h"
 #include "common/texts.h"
+#include "image/family_table.h"
 #include "state/run_ending.h"
 
 namespace burnlet {
@@ -20,12 +21,6 @@ namespace burnlet {
 namespace {
 
 constexpr std::uint8_t kNoDrive = 0xFF;
-
-// Models whose drives show a safe mode in their product identification;
-// every other model shows a boot mode in its revision.
-bool HasSafeModeMarker(std::string_view model) {
-  return model == "HLM-410" || model == "HLM-420";
-}
 
 bool BytesEqual(std::span<const std::uint8_t> bytes, std::size_t offset,
                 std::string_view text) {
@@ -107,9 +102,15 @@ class StartupScan {
     }
   }
 
+  // The family table says which marker drives of the build's model show: a
+  // safe mode in their product identification, or a boot mode in their
+  // revision.
   bool ShowsMarker() {
-    if (HasSafeModeMarker(state_.descriptor.ModelName())) {
-      return BytesEqual(Buffer(), 20, "SAFE");
+    switch (MarkerOf(state_.descriptor.ModelName())) {
+      case MarkerKind::SafeProduct:
+        return BytesEqual(Buffer(), 20, "SAFE");
+      case MarkerKind::BootRevision:
+        break;
     }
     return BytesEqual(Buffer(), 32, "BOOT");
   }

@@ -1,7 +1,10 @@
 // The firmware checks' refusals, exactly as they must appear: the program
 // shows them when its built-in firmware fails the check at start-up (they
 // ship in burnlet.exe), and the build step refuses a build with them.
-// Code elsewhere refers to these names and never spells a text out.
+// Code elsewhere refers to these names and never spells a text out. The
+// patterns below name what the family table holds ("{family}", "{models}",
+// "{second region start}"): image/family_texts.h fills those in when the
+// program is built and gives each composed text the name without "Pattern".
 #pragma once
 
 #include <string_view>
@@ -10,10 +13,10 @@ namespace burnlet::texts {
 
 // Firmware checks, made by the build step and again by the program at
 // start-up. Each "{}" is filled in order with the value named before it.
-inline constexpr std::string_view kRefuseModel =
+// "{models}": the first to the last model of each family.
+inline constexpr std::string_view kRefuseModelPattern =
     "ModelName \"{}\" belongs to no model family: it must be one of "
-    "PRA-531 to PRA-536, PRB-641 to PRB-646 or PRC-751 to PRC-754, "
-    "matched exactly and in upper case.";
+    "{models}, matched exactly and in upper case.";
 inline constexpr std::string_view kRefuseBlockSize =
     "BlockSize {} is refused: it must be from 1 to 65535 (0xFFFF), so that a "
     "block fits the 65,536-byte command buffer.";
@@ -23,17 +26,19 @@ inline constexpr std::string_view kRefuseNoWholeBlock =
 inline constexpr std::string_view kRefuseRegionPastSlot =
     "ImageStart {} with ImageLength {} in blocks of BlockSize {} uploads up "
     "to offset {}, past the end of the image slot: the limit is 0x200000.";
-inline constexpr std::string_view kRefuseSecondRegionShort =
-    "ImageLength {} is refused: CommitMode {} makes a family C model upload a "
-    "second region from 0x1B0000 up to ImageLength, so ImageLength must be "
-    "above 0x1B0000.";
-inline constexpr std::string_view kRefuseSecondRegionNoBlock =
-    "ImageLength {} leaves the family C second region from 0x1B0000 shorter "
-    "than BlockSize {}: not one block of it would be uploaded before its "
-    "commit. ImageLength must be at least {}.";
-inline constexpr std::string_view kRefuseSecondRegionPastSlot =
-    "ImageLength {} puts the end of the family C second region past the end "
-    "of the image slot: the limit is 0x200000.";
+// "{family}": the families with a second region, which runs from
+// "{second region start}" up to ImageLength.
+inline constexpr std::string_view kRefuseSecondRegionShortPattern =
+    "ImageLength {} is refused: CommitMode {} makes a family {family} model "
+    "upload a second region from {second region start} up to ImageLength, so "
+    "ImageLength must be above {second region start}.";
+inline constexpr std::string_view kRefuseSecondRegionNoBlockPattern =
+    "ImageLength {} leaves the family {family} second region from "
+    "{second region start} shorter than BlockSize {}: not one block of it "
+    "would be uploaded before its commit. ImageLength must be at least {}.";
+inline constexpr std::string_view kRefuseSecondRegionPastSlotPattern =
+    "ImageLength {} puts the end of the family {family} second region past "
+    "the end of the image slot: the limit is 0x200000.";
 inline constexpr std::string_view kRefuseTimeout =
     "TimeoutSeconds 0 is refused: the drive would be given no time to flash, "
     "and every commit would count as failed. It must be at least 1.";
@@ -42,14 +47,16 @@ inline constexpr std::string_view kRefusePartialBlock =
     "are uploaded, so bytes {} up to {}, which hold part of the image, would "
     "never reach the drive. Choose a BlockSize that divides the region's "
     "length, or end the region where the image ends.";
-inline constexpr std::string_view kRefuseReferenceByte =
-    "Image byte {} is {}, but family C models check it against their "
+// "{family}": the families with reference checks.
+inline constexpr std::string_view kRefuseReferenceBytePattern =
+    "Image byte {} is {}, but family {family} models check it against their "
     "reference byte, 0, before anything is uploaded: every update would stop "
     "with Error {}. That byte must be 0.";
-inline constexpr std::string_view kRefusePackedFamily =
+// "{family}" and "{models}": the families that unpack, and their models.
+inline constexpr std::string_view kRefusePackedFamilyPattern =
     "The image is packed (it begins with \"KOT PRB643 VX \"), but ModelName "
-    "\"{}\" is not a family B model: only PRB-641 to PRB-646 unpack an "
-    "image before the upload, any other model would flash it still packed.";
+    "\"{}\" is not a family {family} model: only {models} unpack an image "
+    "before the upload, any other model would flash it still packed.";
 inline constexpr std::string_view kRefuseChecksum =
     "The image fails the checksum: its big-endian 16-bit words at offsets 0 "
     "to 0x19FFFB add up to {} modulo 65536, and they must add up to 0. The "

@@ -105,6 +105,10 @@ inline constexpr std::string_view kError978 =
     "Error 978!\nPlease contact your vendor!";
 inline constexpr std::string_view kError979 =
     "Error 979!\nPlease contact your vendor!";
+// The numbers of the two reference checks' errors, as the build step's
+// refusal of an image that would stop every update with one of them names it.
+inline constexpr std::string_view kError978Number = "978";
+inline constexpr std::string_view kError979Number = "979";
 inline constexpr std::string_view kChecksumError = "Checksum error!";
 // The drive did not answer the INQUIRY that reads its revision, so no
 // revision check could be made.

@@ -1,6 +1,5 @@
 // The carried firmware's fixed rules: descriptor fields and their
-// conversion, revision values, model families, packed detection and the
-// image checksum.
+// conversion, revision values, packed detection and the image checksum.
 #include "image/firmware.h"
 
 #include <algorithm>
@@ -24,18 +23,6 @@ constexpr std::size_t kBlockSizeOffset = 23;
 constexpr std::size_t kReservedOffset = 25;
 constexpr std::size_t kTimeoutOffset = 30;
 
-constexpr std::string_view kFamilyA[] = {"PRA-531", "PRA-532", "PRA-533",
-                                         "PRA-534", "PRA-535", "PRA-536"};
-constexpr std::string_view kFamilyB[] = {"PRB-641", "PRB-642", "PRB-643",
-                                         "PRB-644", "PRB-645", "PRB-646"};
-constexpr std::string_view kFamilyC[] = {"PRC-751", "PRC-752", "PRC-753",
-                                         "PRC-754"};
-
-template <std::size_t N>
-bool IsOneOf(std::string_view name, const std::string_view (&names)[N]) {
-  return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
 // Text up to the first NUL inside a fixed-width field.
 std::string_view FieldText(std::span<const std::uint8_t> field) {
   const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
@@ -44,26 +31,6 @@ std::string_view FieldText(std::span<const std::uint8_t> field) {
 }
 
 }  // namespace
-
-ModelFamily FamilyOf(std::string_view modelName) {
-  if (IsOneOf(modelName, kFamilyA)) return ModelFamily::A;
-  if (IsOneOf(modelName, kFamilyB)) return ModelFamily::B;
-  if (IsOneOf(modelName, kFamilyC)) return ModelFamily::C;
-  return ModelFamily::None;
-}
-
-bool SelectsSecondRegion(std::uint8_t commitMode) {
-  switch (commitMode) {
-    case 1:
-    case 4:
-    case 5:
-    case 9:
-    case 12:
-      return true;
-    default:
-      return false;
-  }
-}
 
 FirmwareDescriptor::FirmwareDescriptor(DescriptorView bytes) : bytes_(bytes) {}
 

@@ -1,8 +1,9 @@
 // The carried firmware: the embedded layout (marker, 2 MiB image slot,
 // 32-byte descriptor), the descriptor's fields and their conversion, the
-// revision values, the model families, packed detection and the image
-// checksum rule. The core is handed spans of the slot and the descriptor; it
-// never reads the embedded symbols itself.
+// revision values, packed detection and the image checksum rule. The model
+// families are the family table's (image/family_table.h). The core is handed
+// spans of the slot and the descriptor; it never reads the embedded symbols
+// itself.
 #pragma once
 
 #include <array>
@@ -19,30 +20,12 @@ inline constexpr std::size_t kDescriptorSize = 32;
 inline constexpr std::size_t kMainImageSize = 0x1A0000;
 inline constexpr std::size_t kChecksumRange = 0x19FFFC;
 inline constexpr std::size_t kChecksumWordOffset = 0x19FFFA;
-// Family C: where the second region starts in the image (and on the drive).
-inline constexpr std::size_t kSecondRegionStart = 0x1B0000;
-// Family C compares these image bytes with its reference byte before it
-// uploads: the main region's, and the second region's when there is one.
-inline constexpr std::size_t kMainRegionReferenceOffset = 0x19FFEE;
-inline constexpr std::size_t kSecondRegionReferenceOffset = 0x1B0017;
-// Nothing sets the reference byte, so it is always 0: an image with another
-// value at those places is refused when built and when the program starts.
-inline constexpr std::uint8_t kFamilyCReferenceByte = 0;
 inline constexpr std::string_view kPackedSignature = "KOT PRB643 VX ";
 inline constexpr std::uint8_t kPackedModeRaw = 1;
 inline constexpr std::uint8_t kPackedModePacked = 3;
 
 using ImageSlotView = std::span<const std::uint8_t, kImageSlotSize>;
 using DescriptorView = std::span<const std::uint8_t, kDescriptorSize>;
-
-enum class ModelFamily { None, A, B, C };
-
-// The family of a model name, matched on the whole name, case-sensitive.
-ModelFamily FamilyOf(std::string_view modelName);
-
-// Family C: true for the CommitMode values (1, 4, 5, 9, 12) that make the
-// update upload and commit the second region before the main one.
-bool SelectsSecondRegion(std::uint8_t commitMode);
 
 // The 32-byte build-time record. Text fields are kept as stored; the numbers
 // are converted from big-endian by the two Convert steps, which the start-up

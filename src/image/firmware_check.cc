@@ -5,6 +5,7 @@
 
 #include "common/big_endian.h"
 #include "common/refusal_texts.h"
+#include "image/fixed_text.h"
 #include "image/packed_check.h"
 
 namespace burnlet {
@@ -14,14 +15,15 @@ std::uint64_t WholeBlocks(std::uint64_t length, std::uint64_t blockSize) {
   return length / blockSize;
 }
 
-// Families A and B: at least one whole block, and the last one inside the
-// slot.
-std::optional<std::string> CheckPlainRegion(const FirmwareDescriptor& d) {
+// A region from ImageStart for ImageLength bytes: at least one whole block,
+// and the last one inside the slot.
+std::optional<std::string> CheckImageRange(const FirmwareDescriptor& d,
+                                           const ImageRegion& region) {
   if (WholeBlocks(d.ImageLength(), d.BlockSize()) == 0) {
     return FillIn(texts::kRefuseNoWholeBlock,
                   {HexNumber(d.ImageLength()), HexNumber(d.BlockSize())});
   }
-  const std::uint64_t end = UploadedRegions(d).front().end;
+  const std::uint64_t end = WholeBlocksEnd(region, d.BlockSize());
   if (end > kImageSlotSize) {
     return FillIn(texts::kRefuseRegionPastSlot,
                   {HexNumber(d.ImageStart()), HexNumber(d.ImageLength()),
@@ -30,26 +32,50 @@ std::optional<std::string> CheckPlainRegion(const FirmwareDescriptor& d) {
   return std::nullopt;
 }
 
-// Family C: the second region (when CommitMode selects it) must exist, hold
-// a whole block and end inside the slot. The main region always fits: it
-// starts at ImageStart, a 16-bit number, and 0xFFFF + 0x1A0000 is below the
-// end of the slot.
-static_assert(0xFFFF + kMainImageSize <= kImageSlotSize);
+// A region of fixed length from ImageStart always fits: ImageStart is a
+// 16-bit number, and 0xFFFF plus the length stays inside the slot.
+constexpr bool FixedLengthsFit() {
+  for (const FamilyRow& row : kFamilyTable) {
+    for (const RegionPlan& plan : row.regions) {
+      if (plan.shape == RegionShape::kFixedLength &&
+          0xFFFF + plan.bound > kImageSlotSize) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(FixedLengthsFit());
 
-std::optional<std::string> CheckSecondRegion(const FirmwareDescriptor& d) {
-  if (!SelectsSecondRegion(d.CommitMode())) return std::nullopt;
+// A region from a fixed start up to ImageLength must exist, hold a whole
+// block and end inside the slot.
+std::optional<std::string> CheckUpToImageLength(const FirmwareDescriptor& d,
+                                                std::uint64_t start) {
   const std::uint64_t length = d.ImageLength();
-  if (length <= kSecondRegionStart) {
+  if (length <= start) {
     return FillIn(texts::kRefuseSecondRegionShort,
                   {HexNumber(length), std::to_string(d.CommitMode())});
   }
-  if (WholeBlocks(length - kSecondRegionStart, d.BlockSize()) == 0) {
+  if (WholeBlocks(length - start, d.BlockSize()) == 0) {
     return FillIn(texts::kRefuseSecondRegionNoBlock,
                   {HexNumber(length), HexNumber(d.BlockSize()),
-                   HexNumber(kSecondRegionStart + d.BlockSize())});
+                   HexNumber(start + d.BlockSize())});
   }
   if (length > kImageSlotSize) {
     return FillIn(texts::kRefuseSecondRegionPastSlot, {HexNumber(length)});
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckRegion(const FirmwareDescriptor& d,
+                                       const PlannedRegion& region) {
+  switch (region.plan->shape) {
+    case RegionShape::kImageRange:
+      return CheckImageRange(d, region.bounds);
+    case RegionShape::kFixedLength:
+      return std::nullopt;
+    case RegionShape::kUpToImageLength:
+      return CheckUpToImageLength(d, region.plan->bound);
   }
   return std::nullopt;
 }
@@ -64,66 +90,22 @@ std::optional<std::string> CheckRawChecksum(ImageSlotView slot) {
                                          HexNumber(FittingChecksumWord(slot))});
 }
 
-// The regions as the descriptor gives them, before only whole blocks of
-// them are taken.
-std::vector<ImageRegion> DeclaredRegions(const FirmwareDescriptor& d) {
-  const std::uint64_t start = d.ImageStart();
-  switch (FamilyOf(d.ModelName())) {
-    case ModelFamily::A:
-    case ModelFamily::B:
-      return {{start, start + d.ImageLength()}};
-    case ModelFamily::C:
-      if (SelectsSecondRegion(d.CommitMode())) {
-        return {{kSecondRegionStart, d.ImageLength()},
-                {start, start + kMainImageSize}};
-      }
-      return {{start, start + kMainImageSize}};
-    case ModelFamily::None:
-      break;
-  }
-  return {};
-}
-
-std::uint64_t WholeBlocksEnd(const ImageRegion& region,
-                             std::uint64_t blockSize) {
-  const std::uint64_t length = region.end - region.begin;
-  return region.begin + WholeBlocks(length, blockSize) * blockSize;
-}
-
-// Family C's second region, [0x1B0000, ImageLength), when CommitMode selects
-// it. It lies past the image the checksum protects, and the descriptor says
-// exactly where it ends: every byte of it is meant for the drive.
-bool IsSecondRegion(const FirmwareDescriptor& d, const ImageRegion& region) {
-  return FamilyOf(d.ModelName()) == ModelFamily::C &&
-         SelectsSecondRegion(d.CommitMode()) &&
-         region.begin == kSecondRegionStart;
-}
-
 std::optional<std::string> CheckTimeout(FirmwareDescriptor& d) {
   d.ConvertTimeout();
   if (d.TimeoutSeconds() == 0) return std::string(texts::kRefuseTimeout);
   return std::nullopt;
 }
 
-// Family C checks two image bytes against its reference byte before it
+// The update checks image bytes against its reference byte before it
 // uploads; nothing changes the result afterwards, so it is settled here.
-std::optional<std::string> CheckReferenceBytes(const FirmwareDescriptor& d,
-                                               ImageSlotView slot) {
-  struct Check {
-    bool applies;
-    std::size_t offset;
-    std::string_view error;
-  };
-  const Check checks[] = {
-      {SelectsSecondRegion(d.CommitMode()), kSecondRegionReferenceOffset,
-       "978"},
-      {true, kMainRegionReferenceOffset, "979"},
-  };
-  for (const Check& check : checks) {
-    if (!check.applies || slot[check.offset] == kFamilyCReferenceByte) continue;
-    return FillIn(
-        texts::kRefuseReferenceByte,
-        {HexNumber(check.offset), HexNumber(slot[check.offset]), check.error});
+std::optional<std::string> CheckReferenceBytes(
+    const std::vector<PlannedRegion>& regions, ImageSlotView slot) {
+  for (const PlannedRegion& region : regions) {
+    const auto& check = region.plan->reference;
+    if (!check || slot[check->offset] == kReferenceByte) continue;
+    return FillIn(texts::kRefuseReferenceByte,
+                  {HexNumber(check->offset), HexNumber(slot[check->offset]),
+                   check->errorNumber});
   }
   return std::nullopt;
 }
@@ -132,10 +114,13 @@ std::optional<std::string> CheckReferenceBytes(const FirmwareDescriptor& d,
 
 std::optional<std::string> CheckWholeBlocks(const FirmwareDescriptor& d,
                                             std::uint64_t imageEnd) {
-  for (const ImageRegion& region : DeclaredRegions(d)) {
+  for (const PlannedRegion& declared : DeclaredRegions(d)) {
+    const ImageRegion& region = declared.bounds;
     const std::uint64_t sent = WholeBlocksEnd(region, d.BlockSize());
+    const bool everyByte =
+        declared.plan->shape == RegionShape::kUpToImageLength;
     const std::uint64_t held =
-        IsSecondRegion(d, region) ? region.end : std::min(region.end, imageEnd);
+        everyByte ? region.end : std::min(region.end, imageEnd);
     if (sent >= held) continue;
     return FillIn(texts::kRefusePartialBlock,
                   {HexNumber(d.BlockSize()), HexNumber(region.begin),
@@ -151,42 +136,30 @@ std::optional<std::string> CheckBlockSize(std::uint64_t blockSize) {
   return std::nullopt;
 }
 
-std::vector<ImageRegion> UploadedRegions(const FirmwareDescriptor& d) {
-  if (d.BlockSize() == 0) return {};
-  std::vector<ImageRegion> regions = DeclaredRegions(d);
-  for (ImageRegion& region : regions) {
-    region.end = std::max(region.begin, WholeBlocksEnd(region, d.BlockSize()));
-  }
-  return regions;
-}
-
 std::optional<std::string> CheckFirmware(DescriptorView descriptor,
                                          ImageSlotView slot) {
   FirmwareDescriptor d(descriptor);
   d.ConvertImageNumbers();
-  const ModelFamily family = FamilyOf(d.ModelName());
-  if (family == ModelFamily::None) {
-    return FillIn(texts::kRefuseModel, {d.ModelName()});
-  }
+  const FamilyRow* family = FamilyRowOf(d.ModelName());
+  if (family == nullptr) return FillIn(texts::kRefuseModel, {d.ModelName()});
   if (auto refusal = CheckBlockSize(d.BlockSize())) return refusal;
   if (auto refusal = CheckTimeout(d)) return refusal;
-  auto refusal =
-      family == ModelFamily::C ? CheckSecondRegion(d) : CheckPlainRegion(d);
-  if (refusal) return refusal;
+  const std::vector<PlannedRegion> regions = DeclaredRegions(d);
+  for (const PlannedRegion& region : regions) {
+    if (auto refusal = CheckRegion(d, region)) return refusal;
+  }
   // The whole blocks must reach every byte of the image the checksum
   // protects; a remainder past it is left out harmlessly.
   if (auto partial = CheckWholeBlocks(d, kMainImageSize)) return partial;
   if (HasPackedSignature(slot)) {
-    // Only family B unpacks. The raw checksum applies to the unpacked
-    // images, so each entry is unpacked and checked.
-    if (family != ModelFamily::B) {
+    // Only a family that unpacks may carry a packed image. The raw checksum
+    // applies to the unpacked images, so each entry is unpacked and checked.
+    if (!family->unpacks) {
       return FillIn(texts::kRefusePackedFamily, {d.ModelName()});
     }
     return CheckPackedEntries(d, slot);
   }
-  if (family == ModelFamily::C) {
-    if (auto reference = CheckReferenceBytes(d, slot)) return reference;
-  }
+  if (auto reference = CheckReferenceBytes(regions, slot)) return reference;
   return CheckRawChecksum(slot);
 }
 
@@ -207,13 +180,7 @@ std::string FillIn(std::string_view text,
 }
 
 std::string HexNumber(std::uint64_t value) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[value % 16]);
-    value /= 16;
-  } while (value != 0);
-  return "0x" + digits;
+  return std::string(HexText(value).View());
 }
 
 }  // namespace burnlet

@@ -18,6 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "image/family_regions.h"
+// The refusals that name the families, for whoever compares with them.
+#include "image/family_texts.h"
 #include "image/firmware.h"
 
 namespace burnlet {
@@ -26,32 +29,17 @@ namespace burnlet {
 // command buffer.
 inline constexpr std::uint64_t kMaxBlockSize = 0xFFFF;
 
-// A stretch of the image that the update reads, offsets [begin, end).
-struct ImageRegion {
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-  friend bool operator==(const ImageRegion&, const ImageRegion&) = default;
-};
-
 // The refusal for a BlockSize of 0 or above kMaxBlockSize, if any. The build
 // step applies it to the value it is given, before it is packed into its
 // 2-byte field.
 std::optional<std::string> CheckBlockSize(std::uint64_t blockSize);
 
-// The regions a descriptor (numbers converted) makes the update read, each
-// up to the end of its whole blocks: families A and B from ImageStart for
-// ImageLength bytes; family C the 0x1A0000-byte main region from ImageStart
-// and, when CommitMode selects it, the second region 0x1B0000 up to
-// ImageLength.
-// Empty for a model of no family. Meant for descriptors that CheckFirmware
-// accepts.
-std::vector<ImageRegion> UploadedRegions(const FirmwareDescriptor& descriptor);
-
 // The refusal, if any, of a region whose whole blocks stop short of its end
 // while the bytes left out hold part of the image, which ends at imageEnd.
 // The start-up check gives the end of the image the checksum protects; the
-// build step the end of the firmware file. Family C's second region must be
-// whole blocks whatever imageEnd is.
+// build step the end of the firmware file. A region that runs up to
+// ImageLength (family C's second region) must be whole blocks whatever
+// imageEnd is.
 std::optional<std::string> CheckWholeBlocks(const FirmwareDescriptor& d,
                                             std::uint64_t imageEnd);
 

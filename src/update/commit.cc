@@ -28,16 +28,15 @@ bool RevisionProvesFlash(RunContext& run) {
 
 }  // namespace
 
-bool CommitWithVerification(RunContext& run, std::string_view familyError,
-                            CommitWait wait) {
+bool CommitWithVerification(RunContext& run, const RegionCommit& commit) {
   if (run.VendorCommit()) return true;
-  if (wait == CommitWait::PumpMessages) {
+  if (commit.wait == CommitWait::PumpMessages) {
     if (!run.Pump(kVerifyWait)) return false;
   } else {
     run.state.host.Sleep(kVerifyWait);
   }
   if (InquiryWithRevision(run) && RevisionProvesFlash(run)) return true;
-  return run.EndRunOnFailure(RunEnding::ClosingWindow(familyError));
+  return run.EndRunOnFailure(RunEnding::ClosingWindow(commit.error));
 }
 
 }  // namespace burnlet

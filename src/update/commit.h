@@ -3,19 +3,16 @@
 // changed to exactly the installed one counts as updated.
 #pragma once
 
-#include <string_view>
-
+#include "image/family_table.h"
 #include "update/run_context.h"
 
 namespace burnlet {
 
-// How the run waits after a failed commit: families A and B keep the window
-// responsive; family C sleeps without processing messages.
-enum class CommitWait { PumpMessages, PlainSleep };
-
-// True when the drive took the firmware. Otherwise the run has ended with
-// the family's error (the window closed) and false is returned.
-bool CommitWithVerification(RunContext& run, std::string_view familyError,
-                            CommitWait wait);
+// True when the drive took the firmware. A failed commit is followed by the
+// wait the family table gives the region (the window kept responsive, or a
+// sleep that processes no messages) and the revision question. Otherwise the
+// run has ended with the region's error (the window closed) and false is
+// returned.
+bool CommitWithVerification(RunContext& run, const RegionCommit& commit);
 
 }  // namespace burnlet

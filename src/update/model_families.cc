@@ -1,10 +1,13 @@
-// The three model families' upload and commit steps.
+// The upload and commit steps of the family table's rows.
 #include "update/model_families.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "commands/hardware_id_read.h"
 #include "common/texts.h"
+#include "image/family_regions.h"
 #include "image/firmware_check.h"
 #include "image/packed_decoder.h"
 #include "update/block_upload.h"
@@ -13,13 +16,6 @@
 namespace burnlet {
 
 namespace {
-
-bool UploadFamilyA(RunContext& run) {
-  const auto& d = run.descriptor;
-  return BlockUpload(run, d.ImageStart(), d.ImageLength(), run.state.slot) &&
-         CommitWithVerification(run, texts::kError972,
-                                CommitWait::PumpMessages);
-}
 
 // Reads the drive's hardware id and selects the entry for it: 1 or 2, or 0
 // when no entry is, and when the read fails or the id does not arrive: an
@@ -77,77 +73,70 @@ bool DecodeForDrive(RunContext& run) {
 
 namespace {
 
-bool UploadFamilyB(RunContext& run) {
-  const bool packed = run.state.scan.PackedMode == kPackedModePacked;
-  if (packed && !DecodeForDrive(run)) return false;
-  std::span<const std::uint8_t> source = run.state.slot;
-  if (packed) source = run.state.DecodedImage;
-  const auto& d = run.descriptor;
-  return BlockUpload(run, d.ImageStart(), d.ImageLength(), source) &&
-         CommitWithVerification(run, texts::kError975,
-                                CommitWait::PumpMessages);
+bool ReferenceMatches(RunContext& run, const ReferenceCheck& check) {
+  if (run.referenceByte == run.state.slot[check.offset]) return true;
+  return run.EndRun(
+      RunEnding::Message(check.error, std::nullopt, kMbOk, SystemMenu::Leave));
 }
 
-bool ReferenceMatches(RunContext& run, std::size_t offset,
-                      std::string_view error) {
-  if (run.referenceByte == run.state.slot[offset]) return true;
-  return run.EndRun(
-      RunEnding::Message(error, std::nullopt, kMbOk, SystemMenu::Leave));
+// Every reference check of the regions comes before anything is written: a
+// check that was settled when the image was built must not stop a drive
+// half-flashed.
+bool ReferencesMatch(RunContext& run,
+                     const std::vector<PlannedRegion>& regions) {
+  for (const PlannedRegion& region : regions) {
+    const auto& check = region.plan->reference;
+    if (check && !ReferenceMatches(run, *check)) return false;
+  }
+  return true;
 }
 
 // A commit whose failure ends the run at once, with no wait and no
 // verification.
-bool CommitUnverified(RunContext& run) {
+bool CommitUnverified(RunContext& run, const RegionCommit& commit) {
   if (run.VendorCommit()) return true;
-  return run.EndRunOnFailure(RunEnding::ClosingWindow(texts::kError977));
+  return run.EndRunOnFailure(RunEnding::ClosingWindow(commit.error));
 }
 
-bool UploadSecondRegion(RunContext& run) {
-  const auto start = static_cast<std::uint32_t>(kSecondRegionStart);
-  const std::uint32_t length = run.descriptor.ImageLength() - start;
-  return BlockUpload(run, start, length, run.state.slot) &&
-         CommitUnverified(run);
+// Once a region's commit has gone through, the drive may already report the
+// carried revision: that revision then proves nothing about a later
+// region's commit, and a failed one is not taken as success.
+bool CommitRegion(RunContext& run, const RegionCommit& commit,
+                  bool earlierCommit) {
+  if (commit.verified && !earlierCommit) {
+    return CommitWithVerification(run, commit);
+  }
+  return CommitUnverified(run, commit);
 }
 
-// Both reference checks come before anything is written: a check that was
-// settled when the image was built must not stop a drive half-flashed.
-bool UploadFamilyC(RunContext& run) {
-  const bool secondRegion = SelectsSecondRegion(run.descriptor.CommitMode());
-  if (secondRegion &&
-      !ReferenceMatches(run, kSecondRegionReferenceOffset, texts::kError978)) {
-    return false;
-  }
-  if (!ReferenceMatches(run, kMainRegionReferenceOffset, texts::kError979)) {
-    return false;
-  }
-  if (secondRegion && !UploadSecondRegion(run)) return false;
-  if (!BlockUpload(run, run.descriptor.ImageStart(),
-                   static_cast<std::uint32_t>(kMainImageSize),
-                   run.state.slot)) {
-    return false;
-  }
-  // Once the second region's commit has gone through, the drive may already
-  // report the carried revision: that revision then proves nothing about the
-  // main region's commit, and a failed one is not taken as success.
-  if (secondRegion) return CommitUnverified(run);
-  return CommitWithVerification(run, texts::kError977, CommitWait::PlainSleep);
+bool UploadAndCommit(RunContext& run, const PlannedRegion& region,
+                     std::span<const std::uint8_t> source, bool earlierCommit) {
+  const ImageRegion& bounds = region.bounds;
+  return BlockUpload(run, static_cast<std::uint32_t>(bounds.begin),
+                     static_cast<std::uint32_t>(bounds.end - bounds.begin),
+                     source) &&
+         CommitRegion(run, region.plan->commit, earlierCommit);
 }
 
 }  // namespace
 
 bool UploadForFamily(RunContext& run) {
-  switch (FamilyOf(run.descriptor.ModelName())) {
-    case ModelFamily::A:
-      return UploadFamilyA(run);
-    case ModelFamily::B:
-      return UploadFamilyB(run);
-    case ModelFamily::C:
-      return UploadFamilyC(run);
-    case ModelFamily::None:
-      break;
+  const FamilyRow* family = FamilyRowOf(run.descriptor.ModelName());
+  // A model of no family is refused at the start of the run; never reached.
+  if (family == nullptr) return false;
+  const std::vector<PlannedRegion> regions = DeclaredRegions(run.descriptor);
+  if (!ReferencesMatch(run, regions)) return false;
+  std::span<const std::uint8_t> source = run.state.slot;
+  if (family->unpacks && run.state.scan.PackedMode == kPackedModePacked) {
+    if (!DecodeForDrive(run)) return false;
+    source = run.state.DecodedImage;
   }
-  // Refused at the start of the run; never reached.
-  return false;
+  bool earlierCommit = false;
+  for (const PlannedRegion& region : regions) {
+    if (!UploadAndCommit(run, region, source, earlierCommit)) return false;
+    earlierCommit = true;
+  }
+  return true;
 }
 
 }  // namespace burnlet

@@ -1,8 +1,7 @@
-// How each model family uploads and commits once the drive has passed its
-// checks. A: the image range, one verified commit. B: the same, from the
-// decoded packed entry in a packed build. C: an optional second region with
-// its own unverified commit, then a fixed-length main region, whose commit is
-// verified only when no second region went before it.
+// How a family uploads and commits once the drive has passed its checks: the
+// regions of its row in the family table, each uploaded and committed in
+// turn (a B build first decodes the drive's packed entry). Only a drive's
+// first commit is verified by its revision.
 #pragma once
 
 #include "update/run_context.h"

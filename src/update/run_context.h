@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "image/family_table.h"
 #include "state/program_state.h"
 #include "state/run_ending.h"
 
@@ -34,7 +35,7 @@ class RunContext {
   // revision could not be read.
   std::optional<std::array<char, 4>> revisionBefore;
   // Family C compares this with two image bytes; no step sets it.
-  std::uint8_t referenceByte = kFamilyCReferenceByte;
+  std::uint8_t referenceByte = kReferenceByte;
 
   // Commands to the run's drive. Each points CurrentDrive at it first, and
   // none is sent once the program has ended (it then reports failure).

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "image/family_table.h"
+
 namespace burnlet {
 namespace {
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "image/family_table.h"
 #include "oracle_watch.h"
 #include "sweep_support.h"
 

@@ -8,14 +8,13 @@
 #include <iterator>
 #include <string_view>
 
+#include "image/family_table.h"
 #include "image/firmware.h"
 
 namespace burnlet {
 namespace {
 
 constexpr std::uint8_t kErased = 0xFF;
-// Offsets a family C update compares with its reference byte, which is 0.
-constexpr std::size_t kFamilyCReferenceOffsets[] = {0x19FFEE, 0x1B0017};
 
 class Random {
  public:
@@ -189,6 +188,19 @@ void Body(Writer& out, Random& random) {
   }
 }
 
+// Every byte an update compares with its reference byte holds it, so that a
+// build of any family may carry the image.
+void HoldReferenceBytes(std::vector<std::uint8_t>& image) {
+  for (const FamilyRow& row : kFamilyTable) {
+    for (const RegionPlan& region : row.regions) {
+      const auto& check = region.reference;
+      if (check && check->offset < image.size()) {
+        image[check->offset] = kReferenceByte;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool IsDemoImage(std::span<const std::uint8_t> image) {
@@ -211,9 +223,7 @@ std::vector<std::uint8_t> MakeDemoImage(std::size_t length) {
     rest.SkipTo(kMainImageSize);
     Body(rest, random);
   }
-  for (std::size_t offset : kFamilyCReferenceOffsets) {
-    if (offset < length) image[offset] = 0;
-  }
+  HoldReferenceBytes(image);
   SealChecksum(image);
   return image;
 }

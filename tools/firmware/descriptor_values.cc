@@ -7,6 +7,8 @@
 #include <string>
 
 #include "common/refusal_texts.h"
+#include "image/family_table.h"
+#include "image/family_texts.h"
 #include "image/firmware_check.h"
 #include "tool_texts.h"
 

@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "common/refusal_texts.h"
+#include "image/family_texts.h"
 #include "image/firmware_check.h"
 #include "number_text.h"
 #include "tool_path.h"
