@@ -8,7 +8,9 @@
 #include <system_error>
 
 #include "file_bytes.h"
+#include "image/firmware_check.h"
 #include "new_file.h"
+#include "tool_path.h"
 #include "tool_texts.h"
 
 namespace burnlet {
@@ -90,6 +92,15 @@ std::optional<std::string> WriteFileWhole(const fs::path& path,
   const std::string reason = error.message();
   fs::remove(temporary, error);
   return reason;
+}
+
+std::optional<std::string> WriteOutputFile(const std::filesystem::path& path,
+                                           std::span<const std::uint8_t> bytes,
+                                           const ReadBackCheck& check) {
+  if (auto reason = WriteFileWhole(path, bytes, check)) {
+    return FillIn(texts::kCannotWriteFile, {PathText(path), *reason});
+  }
+  return std::nullopt;
 }
 
 }  // namespace burnlet

@@ -35,6 +35,12 @@ std::optional<std::string> WriteFileWhole(const std::filesystem::path& path,
                                           const ReadBackCheck& check,
                                           const TemporaryNames& names);
 
+// WriteFileWhole for a tool's output: nothing when written, otherwise the
+// refusal a builder reads, naming the file and the reason.
+std::optional<std::string> WriteOutputFile(const std::filesystem::path& path,
+                                           std::span<const std::uint8_t> bytes,
+                                           const ReadBackCheck& check = {});
+
 // The temporary name made of a number: "~bl" and its eight hex digits.
 std::string TemporaryName(std::uint32_t number);
 

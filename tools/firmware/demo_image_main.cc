@@ -56,8 +56,8 @@ int RunDemoImage(std::span<const std::string_view> args, std::ostream& out,
     length = *requested;
   }
   const auto output = ToolPath(args[0]);
-  if (auto reason = WriteFileWhole(output, MakeDemoImage(length))) {
-    err << FillIn(texts::kCannotWriteFile, {PathText(output), *reason}) << '\n';
+  if (auto refusal = WriteOutputFile(output, MakeDemoImage(length))) {
+    err << *refusal << '\n';
     return 1;
   }
   return 0;

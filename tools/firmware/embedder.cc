@@ -124,10 +124,7 @@ std::optional<std::string> WriteBlob(
   std::vector<std::uint8_t> blob(kImageMarker.begin(), kImageMarker.end());
   blob.insert(blob.end(), slot.begin(), slot.end());
   blob.insert(blob.end(), descriptor.begin(), descriptor.end());
-  if (auto reason = WriteFileWhole(output, blob)) {
-    return FillIn(texts::kCannotWriteFile, {PathText(output), *reason});
-  }
-  return std::nullopt;
+  return WriteOutputFile(output, blob);
 }
 
 }  // namespace

@@ -218,10 +218,7 @@ std::optional<std::string> MakeProgram(const EmbedRequest& request,
   const auto check = [marker, layout](std::span<const std::uint8_t> written) {
     return HoldsTheSlotAt(written, marker, layout);
   };
-  if (auto reason = WriteFileWhole(request.output, file.bytes, check)) {
-    return FillIn(texts::kCannotWriteFile, {PathText(request.output), *reason});
-  }
-  return std::nullopt;
+  return WriteOutputFile(request.output, file.bytes, check);
 }
 
 }  // namespace

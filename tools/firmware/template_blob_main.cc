@@ -29,8 +29,8 @@ int RunTemplateBlob(std::span<const std::string_view> args, std::ostream&,
   std::vector<std::uint8_t> blob(kBlobSize, 0);
   std::copy(kImageMarker.begin(), kImageMarker.end(), blob.begin());
   const auto output = ToolPath(args[1]);
-  if (auto reason = WriteFileWhole(output, blob)) {
-    err << FillIn(texts::kCannotWriteFile, {PathText(output), *reason}) << '\n';
+  if (auto refusal = WriteOutputFile(output, blob)) {
+    err << *refusal << '\n';
     return 1;
   }
   return 0;

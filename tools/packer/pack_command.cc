@@ -141,14 +141,6 @@ std::variant<std::vector<Source>, std::string> ReadSourceArguments(
   return sources;
 }
 
-std::optional<std::string> WriteOutput(const fs::path& output,
-                                       std::span<const std::uint8_t> bytes) {
-  if (auto reason = WriteFileWhole(output, bytes)) {
-    return FillIn(texts::kCannotWriteFile, {PathText(output), *reason});
-  }
-  return std::nullopt;
-}
-
 // The packed image of the sources, once each of its entries has unpacked
 // again to its raw image, or the refusal.
 std::variant<std::vector<std::uint8_t>, std::string> PackChecked(
@@ -197,7 +189,7 @@ int Pack(std::span<const std::string_view> args, std::ostream& out,
     return Fail(err, *refusal);
   }
   const auto& bytes = std::get<std::vector<std::uint8_t>>(packed);
-  if (auto failure = WriteOutput(output, bytes)) return Fail(err, *failure);
+  if (auto failure = WriteOutputFile(output, bytes)) return Fail(err, *failure);
   out << FillIn(texts::kPackDone,
                 {PathText(output), std::to_string(bytes.size()),
                  Percent(bytes.size(), rawSize), std::to_string(rawSize)})
@@ -287,7 +279,7 @@ int Unpack(std::span<const std::string_view> args, std::ostream& out,
   if (!unpacked.decoded) {
     return Fail(err, FillIn(texts::kPackUnpackFault, {args[1]}));
   }
-  if (auto failure = WriteOutput(output, unpacked.image)) {
+  if (auto failure = WriteOutputFile(output, unpacked.image)) {
     return Fail(err, *failure);
   }
   if (!unpacked.checksumOk) {
